@@ -66,7 +66,10 @@ static double is_false(double value) { return truth(lanes(value) == lanes(0.0));
   error("Division by zero");
 }
 
-static Read parse_group(Index at);
+// The rules, one routine per rule, nested as the rules nest. All but parse_expression() are
+// inlined into their callers, so an expression without parentheses is read by one routine
+// whose loops are the rules' loops; a parenthesised one calls it again.
+static Read parse_expression(Index at);
 
 // The length in tokens of a parenthesised expression of form `form` read before, when it is a
 // short one, FORM_OPERAND to FORM_FIVE_OPERANDS but FORM_CONDITION; else 0. Its ")" was taken
@@ -84,8 +87,22 @@ static int32_t known_length(uint8_t form) {
   return evaluate_at(static_cast<int32_t>(at)).value;
 }
 
+// "(" expression ")", the "(" at `at`. Once read (note_expression() notes the forms of the
+// parenthesised expressions in what a statement reads), a short one is read by its recorded
+// form, as an expression that starts a statement is: every error the forms can raise, they
+// raise where the rules raise it.
+[[gnu::noinline]] static Read parse_group(Index at) {
+  if (int32_t length = known_length(expression_forms[at + 1])) {
+    return {known_value(at + 1), at + length + 2};
+  }
+  Read inner = parse_expression(at + 1);
+  if (token_types[inner.at] != TOKEN_RPAREN) missing_parenthesis(inner.at);
+  return {inner.value, inner.at + 1};
+}
+
 // primary = number | identifier | "(" expression ")"
-// The parenthesised expression is read by parse_group(), which saves a call.
+// Reached for a name not found before, and for what is no operand; a number, a name found
+// before and a parenthesised expression are read by parse_unary().
 [[gnu::noinline]] static Read parse_primary(Index at) {
   switch (token_types[at]) {
     case TOKEN_NUMBER:
@@ -102,66 +119,73 @@ static int32_t known_length(uint8_t form) {
   }
 }
 
-static Read parse_unary(Index at);
+static Read parse_prefixed(Index at);
 
-// An operand of a binary operator: a number, or a variable already found, is read on the
-// spot from its slot, and so is one with a "!" or "-" in front; a parenthesised one, also
-// after a "!", is read without the unary rule's call; everything else goes through it.
-ULVANE_INLINE static Read parse_operand(Index at) {
+// unary = "!" unary | "-" unary | primary
+// A number, or a variable found before, is read on the spot from its slot, and so is one with
+// a "!" or "-" in front; a parenthesised expression goes straight to parse_group().
+ULVANE_INLINE static Read parse_unary(Index at) {
   if (const double* slot = operand_slots[at]) return {*slot, at + 1};
-  // The end token is neither, so the token after a "!" or "-" is in the table.
+  // The end token is no operand, so the token after a "!" or "-" is in the table.
   uint8_t type = token_types[at];
-  if (type == TOKEN_NOT) {
-    if (const double* slot = operand_slots[at + 1]) return {is_false(*slot), at + 2};
-    if (token_types[at + 1] == TOKEN_LPAREN) {
-      Read inner = parse_group(at + 1);
-      return {is_false(inner.value), inner.at};
-    }
-  } else if (type == TOKEN_MINUS) {
+  if (type == TOKEN_MINUS) {
     // A sign flip, so -0 is -0.0.
     if (const double* slot = operand_slots[at + 1]) return {-*slot, at + 2};
+  } else if (type == TOKEN_NOT) {
+    if (const double* slot = operand_slots[at + 1]) return {is_false(*slot), at + 2};
   } else if (type == TOKEN_LPAREN) {
     return parse_group(at);
   }
-  return parse_unary(at);
+  return parse_prefixed(at);
 }
 
-// unary = "!" unary | "-" unary | primary
-[[gnu::noinline]] static Read parse_unary(Index at) {
+// Every other unary: "!" or "-" before something that is not a slot, or a primary.
+[[gnu::noinline]] static Read parse_prefixed(Index at) {
   switch (token_types[at]) {
     case TOKEN_NOT: {
-      Read operand = parse_operand(at + 1);
+      Read operand = parse_unary(at + 1);
       return {is_false(operand.value), operand.at};
     }
     case TOKEN_MINUS: {
-      Read operand = parse_operand(at + 1);
-      // A sign flip, so -0 is -0.0.
+      Read operand = parse_unary(at + 1);
       return {-operand.value, operand.at};
     }
-    case TOKEN_LPAREN:
-      return parse_group(at);
     default:
       return parse_primary(at);
   }
 }
 
-// The arithmetic and comparison levels, loosest first, are left-associative loops of one shape:
-//   comparison = term { ("==" | "!=" | ">" | "<") term }
-//   term       = factor { ("+" | "-") factor }
-//   factor     = unary { ("*" | "/") unary }
-// so one loop walks them all. Given the first operand already read, it takes every
-// operator of `lowest` or a tighter level; the right operand of an operator extends over
-// all operators tighter than it, exactly as the nested loops of the rules would read it.
-// Tokens are taken, and errors raised, in the same order as those loops.
-ULVANE_INLINE static double apply(TokenType op, double left, double right, Index at) {
-  switch (op) {
-    case TOKEN_STAR: return left * right;
-    case TOKEN_SLASH:
+// factor = unary { ("*" | "/") unary }
+// A division by zero is raised just after its divisor, before anything further is read.
+ULVANE_INLINE static Read parse_factor(Index at) {
+  Read left = parse_unary(at);
+  while (token_levels[left.at] == LEVEL_FACTOR) {
+    bool divides = token_types[left.at] == TOKEN_SLASH;
+    Read right = parse_unary(left.at + 1);
+    if (!divides) {
+      left = {left.value * right.value, right.at};
+    } else {
       // -0.0 compares equal to 0.0; NaN does not.
-      if (right == 0.0) division_by_zero(at);
-      return left / right;
-    case TOKEN_PLUS: return left + right;
-    case TOKEN_MINUS: return left - right;
+      if (right.value == 0.0) division_by_zero(right.at);
+      left = {left.value / right.value, right.at};
+    }
+  }
+  return left;
+}
+
+// term = factor { ("+" | "-") factor }
+ULVANE_INLINE static Read parse_term(Index at) {
+  Read left = parse_factor(at);
+  while (token_levels[left.at] == LEVEL_TERM) {
+    bool subtracts = token_types[left.at] == TOKEN_MINUS;
+    Read right = parse_factor(left.at + 1);
+    left = {subtracts ? left.value - right.value : left.value + right.value, right.at};
+  }
+  return left;
+}
+
+ULVANE_INLINE static double compare(int op, double left, double right) {
+  switch (op) {
     case TOKEN_EQ: return truth(lanes(left) == lanes(right));
     case TOKEN_NEQ: return truth(lanes(left) != lanes(right));
     case TOKEN_GT: return truth(lanes(left) > lanes(right));
@@ -169,41 +193,15 @@ ULVANE_INLINE static double apply(TokenType op, double left, double right, Index
   }
 }
 
-static Read parse_tighter(Read left, BinaryLevel lowest);
-
-// The factors after a first one: the tightest level, whose right operands are all unary, so
-// the right operand of a "+" or "-" is read without a recursive call.
-ULVANE_INLINE static Read parse_factors(Read left) {
-  while (token_levels[left.at] == LEVEL_FACTOR) {
-    TokenType op = static_cast<TokenType>(token_types[left.at]);
-    Read right = parse_operand(left.at + 1);
-    left = {apply(op, left.value, right.value, right.at), right.at};
+// comparison = term { ("==" | "!=" | ">" | "<") term }
+ULVANE_INLINE static Read parse_comparison(Index at) {
+  Read left = parse_term(at);
+  while (token_levels[left.at] == LEVEL_COMPARISON) {
+    uint8_t op = token_types[left.at];
+    Read right = parse_term(left.at + 1);
+    left = {compare(op, left.value, right.value), right.at};
   }
   return left;
-}
-
-ULVANE_INLINE static Read parse_binary(Read left, BinaryLevel lowest) {
-  for (;;) {
-    BinaryLevel level = static_cast<BinaryLevel>(token_levels[left.at]);
-    if (level < lowest) return left;
-    TokenType op = static_cast<TokenType>(token_types[left.at]);
-    Read right = parse_operand(left.at + 1);
-    if (token_levels[right.at] > level) {
-      right = level == LEVEL_TERM ? parse_factors(right)
-                                  : parse_tighter(right, static_cast<BinaryLevel>(level + 1));
-    }
-    left = {apply(op, left.value, right.value, right.at), right.at};
-  }
-}
-
-// The right operand of an operator, when tighter operators follow it; out of line because
-// it recurses.
-[[gnu::noinline]] static Read parse_tighter(Read left, BinaryLevel lowest) {
-  return parse_binary(left, lowest);
-}
-
-ULVANE_INLINE static Read parse_comparison(Index at) {
-  return parse_binary(parse_operand(at), LEVEL_COMPARISON);
 }
 
 // Per "&&" or "||" token, what is known of its right operand: UNREAD until it has been read
@@ -230,67 +228,66 @@ static bool can_raise(Index from, Index end) {
   right_operand_ends[op] = can_raise(op + 1, end) ? RAISES_ERRORS : static_cast<int32_t>(end);
 }
 
-static Read parse_logical(Read left);
-
-// logic_or  = logic_and { "||" logic_and }
-// logic_and = comparison { "&&" comparison }
-// One "&&" or "||" after its left operand, its right side read; the right side of "||" takes
-// every "&&" after it. Of two truths, the product is 1.0 only when both are, the larger is
-// 1.0 when either is.
-[[gnu::noinline]] static Read parse_logical_right(Read left) {
-  Index at = left.at;
-  bool is_and = token_types[at] == TOKEN_AND;
-  Read right = parse_comparison(at + 1);
-  if (!is_and) {
-    while (token_types[right.at] == TOKEN_AND) right = parse_logical(right);
-  }
-  if (right_operand_ends[at] == UNREAD) note_right_operand(at, right.at);
-  double value = is_and ? is_true(left.value) * is_true(right.value)
-                        : std::max(is_true(left.value), is_true(right.value));
-  return {value, right.at};
-}
-
 // Both sides of "&&" and "||" are always computed, since the right one may raise an error
 // even when the left already decides the result; only a right side known to raise none is
-// passed over then, which no script can tell apart. When the left side does not decide, a
-// known right side of one token, a number or a variable found before, is read on the spot.
-ULVANE_INLINE static Read parse_logical(Read left) {
-  int32_t known = right_operand_ends[left.at];
-  if (known > 0) {
-    if (token_types[left.at] == TOKEN_AND) {
-      if (left.value == 0.0) return {0.0, known};
-    } else if (left.value != 0.0) {
-      return {1.0, known};
+// passed over then, which no script can tell apart. Of two truths, the product is 1.0 only
+// when both are, the larger is 1.0 when either is.
+//
+// logic_and = comparison { "&&" comparison }
+ULVANE_INLINE static Read parse_logic_and(Read left) {
+  while (token_types[left.at] == TOKEN_AND) {
+    Index op = left.at;
+    int32_t known = right_operand_ends[op];
+    if (known > 0 && left.value == 0.0) {
+      left = {0.0, known};
+      continue;
     }
-    const double* slot = operand_slots[left.at + 1];
-    if (known == static_cast<int32_t>(left.at) + 2 && slot) {
-      return {is_true(*slot), left.at + 2};
-    }
+    Read right = parse_comparison(op + 1);
+    if (known == UNREAD) note_right_operand(op, right.at);
+    left = {is_true(left.value) * is_true(right.value), right.at};
   }
-  return parse_logical_right(left);
-}
-
-// expression = logic_or
-ULVANE_INLINE static Read parse_full(Index at) {
-  Read left = parse_comparison(at);
-  // Every tighter operator has been taken: what follows is "&&", "||" or the end.
-  while (token_levels[left.at] != NOT_BINARY) left = parse_logical(left);
   return left;
 }
 
-// "(" expression ")", the "(" at `at`; out of line because it recurses. Once read
-// (note_expression() notes the forms of the parenthesised expressions in what a statement
-// reads), a short one is read by its recorded form, as an expression that starts a statement
-// is: every error the forms can raise, they raise where the rules raise it. A condition of
-// "&&" and "||" in parentheses is read by the rules, whose known right operands make the short
-// ones quick.
-[[gnu::noinline]] static Read parse_group(Index at) {
-  if (int32_t length = known_length(expression_forms[at + 1])) {
-    return {known_value(at + 1), at + length + 2};
+// logic_or = logic_and { "||" logic_and }
+// Called with the first comparison read, and a "&&" or "||" after it; out of line, so that an
+// expression without them is read by a smaller routine.
+[[gnu::noinline]] static Read parse_logic_or(Read first) {
+  Read left = parse_logic_and(first);
+  while (token_types[left.at] == TOKEN_OR) {
+    Index op = left.at;
+    int32_t known = right_operand_ends[op];
+    if (known > 0 && left.value != 0.0) {
+      left = {1.0, known};
+      continue;
+    }
+    Read right = parse_logic_and(parse_comparison(op + 1));
+    if (known == UNREAD) note_right_operand(op, right.at);
+    left = {std::max(is_true(left.value), is_true(right.value)), right.at};
   }
-  Read inner = parse_full(at + 1);
-  if (token_types[inner.at] != TOKEN_RPAREN) missing_parenthesis(inner.at);
-  return {inner.value, inner.at + 1};
+  return left;
+}
+
+// expression = logic_or
+[[gnu::noinline]] static Read parse_expression(Index at) {
+  Read first = parse_comparison(at);
+  // Every tighter operator has been taken: what follows is "&&", "||" or the end.
+  if (token_levels[first.at] == NOT_BINARY) return first;
+  return parse_logic_or(first);
+}
+
+// The operators between operands of the flat forms below; division raises at `at`.
+ULVANE_INLINE static double apply(TokenType op, double left, double right, Index at) {
+  switch (op) {
+    case TOKEN_STAR: return left * right;
+    case TOKEN_SLASH:
+      // -0.0 compares equal to 0.0; NaN does not.
+      if (right == 0.0) division_by_zero(at);
+      return left / right;
+    case TOKEN_PLUS: return left + right;
+    case TOKEN_MINUS: return left - right;
+    default: return compare(op, left, right);
+  }
 }
 
 // Numbers or variables found before, with arithmetic or comparison operators between them. As
@@ -413,13 +410,13 @@ constexpr auto three_value_routines(std::index_sequence<choices...>) {
 }
 
 Parsed evaluate_compound_one(int32_t at) {
-  Read only = parse_operand(at);
+  Read only = parse_unary(at);
   return {only.value, static_cast<int32_t>(only.at)};
 }
 
 Parsed evaluate_compound_two(int32_t at) {
-  Read first = parse_operand(at);
-  Read second = parse_operand(first.at + 1);
+  Read first = parse_unary(at);
+  Read second = parse_unary(first.at + 1);
   TokenType op = static_cast<TokenType>(token_types[first.at]);
   return {apply(op, first.value, second.value, second.at), static_cast<int32_t>(second.at)};
 }
@@ -427,11 +424,11 @@ Parsed evaluate_compound_two(int32_t at) {
 Parsed evaluate_compound_three(int32_t at) {
   static constexpr auto routines =
       three_value_routines(std::make_index_sequence<OPERATOR_KINDS * OPERATOR_KINDS>());
-  Read first = parse_operand(at);
+  Read first = parse_unary(at);
   Index op1 = first.at;
-  Read second = parse_operand(op1 + 1);
+  Read second = parse_unary(op1 + 1);
   Index op2 = second.at;
-  Read third = parse_operand(op2 + 1);
+  Read third = parse_unary(op2 + 1);
   int choice = (token_types[op1] - TOKEN_PLUS) * OPERATOR_KINDS + (token_types[op2] - TOKEN_PLUS);
   double value = routines[choice](first.value, second.value, third.value, second.at, third.at);
   return {value, static_cast<int32_t>(third.at)};
@@ -743,7 +740,7 @@ static ExpressionForm form_of(Index at, Index end) {
 }
 
 Parsed evaluate_by_rules(int32_t at) {
-  Read result = parse_full(at);
+  Read result = parse_expression(at);
   if (expression_forms[at] == FORM_UNKNOWN) note_expression(at, result.at);
   return {result.value, static_cast<int32_t>(result.at)};
 }
