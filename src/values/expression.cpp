@@ -194,14 +194,17 @@ ULVANE_INLINE static double compare(int op, double left, double right) {
 }
 
 // comparison = term { ("==" | "!=" | ">" | "<") term }
+// Its terms are read at one place, so that the term and factor loops are inlined once here.
 ULVANE_INLINE static Read parse_comparison(Index at) {
-  Read left = parse_term(at);
-  while (token_levels[left.at] == LEVEL_COMPARISON) {
-    uint8_t op = token_types[left.at];
-    Read right = parse_term(left.at + 1);
-    left = {compare(op, left.value, right.value), right.at};
+  double value = 0.0;
+  int op = TOKEN_EOF;  // none before the first term
+  for (;;) {
+    Read right = parse_term(at);
+    value = op == TOKEN_EOF ? right.value : compare(op, value, right.value);
+    if (token_levels[right.at] != LEVEL_COMPARISON) return {value, right.at};
+    op = token_types[right.at];
+    at = right.at + 1;
   }
-  return left;
 }
 
 // Per "&&" or "||" token, what is known of its right operand: UNREAD until it has been read
