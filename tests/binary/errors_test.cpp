@@ -144,6 +144,13 @@ TEST(Errors, LaterPasses) {
       {"var i = 0;\nvar d = 2;\nvar r = 0;\nwhile (i < 5) {\n  r = i /\n    d + (1 /\n      d);\n"
        "  d = d - 1;\n  i = i + 1;\n}\n",
        "", "[Error at line 6] Division by zero\n"},
+      // Operands with a "-" before them: the error names the divisor's line.
+      {"var i = 0;\nvar d = 2;\nvar r = 0;\nwhile (i < 5) {\n  r = -i /\n    d;\n"
+       "  d = d - 1;\n  i = i + 1;\n}\n",
+       "", "[Error at line 6] Division by zero\n"},
+      {"var i = 0;\nvar d = 2;\nvar r = 0;\nwhile (i < 5) {\n  r = -i / d\n    + 1;\n"
+       "  d = d - 1;\n  i = i + 1;\n}\n",
+       "", "[Error at line 5] Division by zero\n"},
       // Inside parentheses, read by the form found on the first pass.
       {"var i = 0;\nvar d = 2;\nvar r = 0;\nwhile (i < 5) {\n  r = 2 * (i + 1 /\n    d\n) + 1;\n"
        "  d = d - 1;\n  i = i + 1;\n}\n",
