@@ -66,9 +66,10 @@ static double is_false(double value) { return truth(lanes(value) == lanes(0.0));
   error("Division by zero");
 }
 
-// The rules, one routine per rule, nested as the rules nest. All but parse_expression() are
-// inlined into their callers, so an expression without parentheses is read by one routine
-// whose loops are the rules' loops; a parenthesised one calls it again.
+// The rules, one routine per rule, nested as the rules nest. The arithmetic and comparison
+// levels are inlined into parse_expression(), so an expression without parentheses, "&&" or
+// "||" is read by one routine whose loops are the rules' loops; a parenthesised operand calls
+// it again.
 static Read parse_expression(Index at);
 
 // The length in tokens of a parenthesised expression of form `form` read before, when it is a
@@ -148,6 +149,7 @@ ULVANE_INLINE static Read parse_unary(Index at) {
     }
     case TOKEN_MINUS: {
       Read operand = parse_unary(at + 1);
+      // A sign flip, so -0 is -0.0.
       return {-operand.value, operand.at};
     }
     default:
