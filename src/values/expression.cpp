@@ -102,8 +102,9 @@ static int32_t known_length(uint8_t form) {
 }
 
 // primary = number | identifier | "(" expression ")"
-// Reached for a name not found before, and for what is no operand; a number, a name found
-// before and a parenthesised expression are read by parse_unary().
+// Reached for a number or a name on its first reading, and for what is no operand; once read,
+// numbers and names are read from their slots by parse_unary(), which also reads a
+// parenthesised expression.
 [[gnu::noinline]] static Read parse_primary(Index at) {
   switch (token_types[at]) {
     case TOKEN_NUMBER:
