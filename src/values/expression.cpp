@@ -66,6 +66,13 @@ static double is_false(double value) { return truth(lanes(value) == lanes(0.0));
   error("Division by zero");
 }
 
+// left / right, raising the error at `at`, the token just after the divisor, when the divisor
+// is zero: -0.0 compares equal to 0.0; NaN does not.
+ULVANE_INLINE static double divide(double left, double right, Index at) {
+  if (right == 0.0) division_by_zero(at);
+  return left / right;
+}
+
 // The rules, one routine per rule, nested as the rules nest. The arithmetic and comparison
 // levels are inlined into parse_expression(), so an expression without parentheses, "&&" or
 // "||" is read by one routine whose loops are the rules' loops; a parenthesised operand calls
@@ -165,13 +172,8 @@ ULVANE_INLINE static Read parse_factor(Index at) {
   while (token_levels[left.at] == LEVEL_FACTOR) {
     bool divides = token_types[left.at] == TOKEN_SLASH;
     Read right = parse_unary(left.at + 1);
-    if (!divides) {
-      left = {left.value * right.value, right.at};
-    } else {
-      // -0.0 compares equal to 0.0; NaN does not.
-      if (right.value == 0.0) division_by_zero(right.at);
-      left = {left.value / right.value, right.at};
-    }
+    double value = divides ? divide(left.value, right.value, right.at) : left.value * right.value;
+    left = {value, right.at};
   }
   return left;
 }
@@ -286,10 +288,7 @@ ULVANE_INLINE static Read parse_logic_and(Read left) {
 ULVANE_INLINE static double apply(TokenType op, double left, double right, Index at) {
   switch (op) {
     case TOKEN_STAR: return left * right;
-    case TOKEN_SLASH:
-      // -0.0 compares equal to 0.0; NaN does not.
-      if (right == 0.0) division_by_zero(at);
-      return left / right;
+    case TOKEN_SLASH: return divide(left, right, at);
     case TOKEN_PLUS: return left + right;
     case TOKEN_MINUS: return left - right;
     default: return compare(op, left, right);
