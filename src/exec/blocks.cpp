@@ -11,33 +11,11 @@
 
 namespace ulvane {
 
-// For a "{" at index i, once its block has been counted: 1 + the index just past the block's
-// matching "}", or, when the block is never closed, -(1 + the end token's index); 0 before.
-// The table never changes, so the count is the same every time.
-static std::array<int32_t, MAX_TOKENS> block_ends;
-
-// Only brace tokens count; what lies between them is never examined.
-[[gnu::noinline]] static int32_t count_block(int32_t open) {
-  int32_t at = open + 1;
-  int depth = 1;
-  for (; token_types[at] != TOKEN_EOF; ++at) {
-    if (token_types[at] == TOKEN_LBRACE) ++depth;
-    if (token_types[at] == TOKEN_RBRACE && --depth == 0) break;
-  }
-  block_ends[open] = depth == 0 ? at + 2 : -(at + 1);
-  return block_ends[open];
-}
-
-// What block_ends holds for the "{" at index open, counting the block the first time.
-static int32_t block_fact(int32_t open) {
-  int32_t fact = block_ends[open];
-  return fact != 0 ? fact : count_block(open);
-}
-
-// The index just past the block whose "{" is at index open: after its "}", or the end token.
+// The index just past the block whose "{" is at index open: after its "}", or the end token
+// when the block is never closed.
 static int32_t block_end(int32_t open) {
-  int32_t fact = block_fact(open);
-  return (fact > 0 ? fact : -fact) - 1;
+  int32_t close = partners[open];
+  return close >= 0 ? close + 1 : token_count - 1;
 }
 
 // Passes over the block whose "{" at index open has just been taken, which stays the last
@@ -170,8 +148,7 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 // keep their few registers.
 [[gnu::noinline]] static bool read_body_if_head(int32_t at) {
   Parsed head = read_if_head(at);
-  int32_t fact = block_fact(head.at);
-  if_bodies[at] = {head.at, block_end(head.at), fact > 0 ? fact - 2 : -1};
+  if_bodies[at] = {head.at, block_end(head.at), partners[head.at]};
   switch (expression_forms[at + 2]) {
     case FORM_OPERAND: statement_forms[at] = IF_OPERAND; break;
     case FORM_NOT: statement_forms[at] = IF_NOT; break;

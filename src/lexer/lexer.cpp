@@ -173,6 +173,7 @@ void tokenize(const char* text) {
     char c = *p;
     if (c == '\0') {
       add_token(TOKEN_EOF, "", 0);
+      find_token_facts();
       return;
     }
     if (c == '"') {

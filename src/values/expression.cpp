@@ -224,11 +224,7 @@ static std::array<int32_t, MAX_TOKENS> right_operand_ends;
 // Whether the tokens from `from` up to `end`, read once without error, can raise an error when
 // read again: only a division can, unless its divisor is a nonzero number literal.
 static bool can_raise(Index from, Index end) {
-  for (Index at = from; at < end; ++at) {
-    bool literal_divisor = token_types[at + 1] == TOKEN_NUMBER && token_numbers[at + 1] != 0.0;
-    if (token_types[at] == TOKEN_SLASH && !literal_divisor) return true;
-  }
-  return false;
+  return may_divide_by_zero(static_cast<int32_t>(from), static_cast<int32_t>(end));
 }
 
 // Called once per logical operator, when its right operand, up to `end`, has been read.
@@ -560,37 +556,15 @@ Parsed evaluate_condition(int32_t at) {
   return {condition_holds(at) ? 1.0 : 0.0, condition_ends[at]};
 }
 
-// The index of the ")" that closes the "(" at index open.
-static Index closing_parenthesis(Index open) {
-  int depth = 0;
-  for (Index at = open;; ++at) {
-    if (token_types[at] == TOKEN_LPAREN) ++depth;
-    if (token_types[at] == TOKEN_RPAREN && --depth == 0) return at;
-  }
+// Whether the tokens from `from` up to `end` are one parenthesised expression.
+static bool parenthesised(int32_t from, int32_t end) {
+  return token_types[from] == TOKEN_LPAREN && partners[from] == end - 1;
 }
 
-// The index just after the unary expression whose first token is at `at`.
-static Index unary_end(Index at) {
-  while (token_types[at] == TOKEN_NOT || token_types[at] == TOKEN_MINUS) ++at;
-  return token_types[at] == TOKEN_LPAREN ? closing_parenthesis(at) + 1 : at + 1;
-}
-
-// The index of the last `op` outside parentheses from `from` up to `end`, or from - 1.
-static Index last_outside(Index from, Index end, TokenType op) {
-  int depth = 0;
-  for (Index at = end - 1; at >= from; --at) {
-    uint8_t type = token_types[at];
-    if (type == TOKEN_RPAREN) ++depth;
-    if (type == TOKEN_LPAREN) --depth;
-    if (depth == 0 && type == op) return at;
-  }
-  return from - 1;
-}
-
-static ExpressionForm form_of(Index at, Index end);
+static ExpressionForm form_of(int32_t at, int32_t end);
 
 // Lays out the atom from `from` up to `end`, which goes on at if_true or if_false.
-static void lay_out_atom(Index from, Index end, int32_t if_true, int32_t if_false) {
+static void lay_out_atom(int32_t from, int32_t end, int32_t if_true, int32_t if_false) {
   const double* left = operand_slots[from];
   const double* right = end - from == 3 ? operand_slots[from + 2] : nullptr;
   AtomKind kind = ATOM_BY_RULES;
@@ -622,17 +596,17 @@ static void lay_out_atom(Index from, Index end, int32_t if_true, int32_t if_fals
   false_exits[from] = if_false;
 }
 
-static int32_t lay_out_or(Index from, Index end, int32_t if_true, int32_t if_false);
+static int32_t lay_out_or(int32_t from, int32_t end, int32_t if_true, int32_t if_false);
 
 // Lays out the exits of the comparison-level operand from `from` up to `end`, which goes on at
 // if_true or if_false; returns its first atom. A "!" before the whole operand swaps the two,
 // and a parenthesised condition is laid out in turn.
-static int32_t lay_out_operand(Index from, Index end, int32_t if_true, int32_t if_false) {
+static int32_t lay_out_operand(int32_t from, int32_t end, int32_t if_true, int32_t if_false) {
   while (token_types[from] == TOKEN_NOT && unary_end(from + 1) == end) {
     std::swap(if_true, if_false);
     ++from;
   }
-  if (token_types[from] == TOKEN_LPAREN && closing_parenthesis(from) == end - 1) {
+  if (parenthesised(from, end)) {
     return lay_out_or(from + 1, end - 1, if_true, if_false);
   }
   lay_out_atom(from, end, if_true, if_false);
@@ -641,38 +615,38 @@ static int32_t lay_out_operand(Index from, Index end, int32_t if_true, int32_t i
 
 // As lay_out_operand(), for the operands of "&&" from `from` up to `end`, the last first, so
 // that each knows where the next one starts: a false operand decides, a true one goes on.
-static int32_t lay_out_and(Index from, Index end, int32_t if_true, int32_t if_false) {
+static int32_t lay_out_and(int32_t from, int32_t end, int32_t if_true, int32_t if_false) {
   int32_t next = if_true;
   for (;;) {
-    Index op = last_outside(from, end, TOKEN_AND);
-    next = lay_out_operand(op + 1, end, next, if_false);
-    if (op < from) return next;
+    int32_t op = last_and(from, end);
+    next = lay_out_operand(op < 0 ? from : op + 1, end, next, if_false);
+    if (op < 0) return next;
     end = op;
   }
 }
 
 // The same for the operands of "||": a true operand decides, a false one goes on.
-static int32_t lay_out_or(Index from, Index end, int32_t if_true, int32_t if_false) {
+static int32_t lay_out_or(int32_t from, int32_t end, int32_t if_true, int32_t if_false) {
   int32_t next = if_false;
   for (;;) {
-    Index op = last_outside(from, end, TOKEN_OR);
-    next = lay_out_and(op + 1, end, if_true, next);
-    if (op < from) return next;
+    int32_t op = last_or(from, end);
+    next = lay_out_and(op < 0 ? from : op + 1, end, if_true, next);
+    if (op < 0) return next;
     end = op;
   }
 }
 
 // Whether the value of the expression from `from` up to `end` is a truth, 1.0 or 0.0, as the
-// value of a logical operator or of a "!" is.
-static bool gives_truth(Index from, Index end) {
-  for (;;) {
-    if (last_outside(from, end, TOKEN_OR) >= from) return true;
-    if (last_outside(from, end, TOKEN_AND) >= from) return true;
-    if (token_types[from] == TOKEN_NOT) return unary_end(from + 1) == end;
-    if (token_types[from] != TOKEN_LPAREN || closing_parenthesis(from) != end - 1) return false;
-    ++from;
-    --end;
+// value of a logical operator or of a "!" is. Parentheses around the whole are looked through,
+// all layers at once.
+static bool gives_truth(int32_t from, int32_t end) {
+  if (parenthesised(from, end)) {
+    int32_t inner = innermost_groups[from];
+    from = inner + 1;
+    end = partners[inner];
   }
+  if (last_or(from, end) >= 0 || last_and(from, end) >= 0) return true;
+  return token_types[from] == TOKEN_NOT && unary_end(from + 1) == end;
 }
 
 std::array<uint8_t, MAX_TOKENS> expression_forms;
@@ -682,12 +656,11 @@ std::array<uint8_t, MAX_TOKENS> expression_forms;
 // parenthesised expression, with any "!" and "-" before it; else 0. The operands are all read
 // before any operator is applied, so one that can raise an error must come before every
 // division: the rules would raise a division by zero before reading it.
-static int compound_operands(Index at, Index end) {
+static int compound_operands(int32_t at, int32_t end) {
   bool after_division = false;
   for (int count = 1; count <= 3; ++count) {
-    Index core = at;
-    while (token_types[core] == TOKEN_NOT || token_types[core] == TOKEN_MINUS) ++core;
-    Index after = unary_end(at);
+    int32_t core = prefix_ends[at];
+    int32_t after = unary_end(at);
     bool group = token_types[core] == TOKEN_LPAREN;
     if (group ? after_division && can_raise(core + 1, after - 1) : !operand_slots[core]) return 0;
     if (after == end) return count;
@@ -699,8 +672,8 @@ static int compound_operands(Index at, Index end) {
 }
 
 // The form of the expression from `at` up to `end`, read once without error.
-static ExpressionForm form_of(Index at, Index end) {
-  Index length = end - at;
+static ExpressionForm form_of(int32_t at, int32_t end) {
+  int32_t length = end - at;
   uint8_t first = token_types[at];
   if (length == 1 && operand_slots[at]) return FORM_OPERAND;
   if (length == 2 && operand_slots[at + 1]) {
@@ -709,7 +682,7 @@ static ExpressionForm form_of(Index at, Index end) {
   }
   // An odd run of operands with arithmetic or comparison operators between them.
   bool flat = length % 2 == 1 && length <= 9;
-  for (Index i = at; flat && i < end; i += 2) {
+  for (int32_t i = at; flat && i < end; i += 2) {
     flat = operand_slots[i] && (i + 1 == end || token_levels[i + 1] >= LEVEL_COMPARISON);
   }
   if (flat && length == 3) {
@@ -729,16 +702,16 @@ static ExpressionForm form_of(Index at, Index end) {
 // notes its form and that of every parenthesised expression in it, which depend only on the
 // tokens and on the names found in reading them. A condition in parentheses is read by the
 // rules (parse_group()), so its atoms keep the exits of the condition around it.
-[[gnu::noinline]] static void note_expression(Index at, Index end) {
+[[gnu::noinline]] static void note_expression(int32_t at, int32_t end) {
   ExpressionForm form = form_of(at, end);
   if (form == FORM_CONDITION) {
     condition_entries[at] = lay_out_or(at, end, EXIT_TRUE, EXIT_FALSE);
     condition_ends[at] = static_cast<int32_t>(end);
   }
   expression_forms[at] = form;
-  for (Index open = at; open < end; ++open) {
+  for (int32_t open = at; open < end; ++open) {
     if (token_types[open] == TOKEN_LPAREN && expression_forms[open + 1] == FORM_UNKNOWN) {
-      ExpressionForm inner = form_of(open + 1, closing_parenthesis(open));
+      ExpressionForm inner = form_of(open + 1, partners[open]);
       expression_forms[open + 1] = inner == FORM_CONDITION ? FORM_OTHER : inner;
     }
   }
@@ -746,7 +719,7 @@ static ExpressionForm form_of(Index at, Index end) {
 
 Parsed evaluate_by_rules(int32_t at) {
   Read result = parse_expression(at);
-  if (expression_forms[at] == FORM_UNKNOWN) note_expression(at, result.at);
+  if (expression_forms[at] == FORM_UNKNOWN) note_expression(at, static_cast<int32_t>(result.at));
   return {result.value, static_cast<int32_t>(result.at)};
 }
 
