@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# CI, reliability: the whole test suite under ASan and UBSan (clang), then a short AFL++
-# run of the sanitized binary that fails on any crash or hang it saves.
+# CI, reliability: the whole test suite under ASan and UBSan (clang), the reference build
+# that reads everything by the grammar's rules alone against the release build, then a short
+# AFL++ run of the sanitized binary that fails on any crash or hang it saves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/lib.sh
-apt_install cmake make g++ clang libgtest-dev afl++
+apt_install cmake make g++ clang libgtest-dev afl++ python3
 
 echo "== sanitizer build (clang, ASan + UBSan), whole test suite =="
 CXX=clang++ cmake -S . -B build-sanitize -DULVANE_SANITIZE=ON -DULVANE_WERROR=ON
 cmake --build build-sanitize -j2
 ctest --test-dir build-sanitize --output-on-failure
+
+echo "== reference build (rules only): whole test suite, then random scripts against the release build =="
+cmake -S . -B build-rules -DULVANE_RULES_ONLY=ON -DULVANE_WERROR=ON
+cmake --build build-rules -j2
+ctest --test-dir build-rules --output-on-failure -j2
+# The release build is the README's; made here when this script runs on its own.
+[ -x build/ulvane ] || { cmake -S . -B build && cmake --build build -j2 --target ulvane; }
+# A fixed seed, so a difference found here is found again by anyone: about half of the
+# scripts end in an error, many of them on a later pass of a loop.
+python3 fuzz/differential.py build-rules/ulvane build/ulvane --count 2000 --seed 1
 
 echo "== fuzz smoke run (AFL++, sanitizers on, 90 s) =="
 rm -rf build-fuzz/findings

@@ -1,6 +1,6 @@
 // Blocks, if and while, worked directly on the token table: a body that must not run is
-// passed over by counting braces, and a loop runs again by moving the cursor back to its
-// condition and re-reading it.
+// passed over to the "}" that closes it (found once for the script), and a loop runs again
+// by moving the cursor back to its condition and re-reading it.
 #include <cstdlib>
 
 #include "driver/driver.h"
@@ -18,15 +18,9 @@ static int32_t block_end(int32_t open) {
   return close >= 0 ? close + 1 : token_count - 1;
 }
 
-// Passes over the block whose "{" at index open has just been taken, which stays the last
-// token taken, to `end`, the index just past the block. Returns end.
-static int32_t pass_over(int32_t open, int32_t end) {
-  current_line = token_lines[open];
-  line_anchor = end;
-  return end;
-}
-
-static int32_t skip_block(int32_t open) { return pass_over(open, block_end(open)); }
+// Passes over the block whose "{" at index open has just been taken. Returns the index just
+// past it.
+static int32_t skip_block(int32_t open) { return pass_block(open, block_end(open)); }
 
 // "if" "(" expression ")" "{", the "if" at index at: the condition's value and the index of
 // the "{". The "if" has not been taken: a missing "(" is reported at the line in force before
@@ -34,18 +28,18 @@ static int32_t skip_block(int32_t open) { return pass_over(open, block_end(open)
 // moves in another way.
 static Parsed read_if_head(int32_t at) {
   if (token_types[at + 1] != TOKEN_LPAREN) {
-    current_token = at;
+    settle_cursor(at);
     advance();
     report_missing("Expected '(' after 'if'");
   }
   Parsed condition = evaluate_at(at + 2);
   int32_t close = condition.at;
   if (token_types[close] != TOKEN_RPAREN) {
-    current_token = close;
+    settle_cursor(close);
     report_missing("Expected ')' after condition");
   }
   if (token_types[close + 1] != TOKEN_LBRACE) {
-    current_token = close + 1;
+    settle_cursor(close + 1);
     report_missing("Expected '{' after if condition");
   }
   return {condition.value, close + 1};
@@ -57,7 +51,7 @@ static void execute_if_body() {
   for (;;) {
     uint8_t type = token_types[current_token];
     if (type == TOKEN_RBRACE) {
-      ++current_token;
+      take();
       return;
     }
     if (type == TOKEN_EOF) return;
@@ -72,10 +66,10 @@ static void execute_if_body() {
 void execute_if() {
   Parsed head = read_if_head(current_token);
   if (head.value == 0.0) {
-    current_token = skip_block(head.at);
+    settle_cursor(skip_block(head.at));
     return;
   }
-  current_token = head.at + 1;
+  settle_cursor(head.at + 1);
   execute_if_body();
 }
 
@@ -95,32 +89,17 @@ static std::array<IfBody, MAX_TOKENS> if_bodies;
 // passes a single branch leads to the code that carries it out. Such a statement's tokens
 // were all accepted on its first pass and stand where they stood, and so do the ";" or the
 // ")" and "{" after its expression. Every other statement goes through the dispatcher.
-enum StatementForm : uint8_t {
-  STATEMENT_UNREAD,
-  ASSIGN_OPERAND,  // ASSIGN_OPERAND to ASSIGN_LESS follow FORM_OPERAND to FORM_LESS
-  ASSIGN_NOT,
-  ASSIGN_NEGATE,
-  ASSIGN_ADD,
-  ASSIGN_SUBTRACT,
-  ASSIGN_MULTIPLY,
-  ASSIGN_DIVIDE,
-  ASSIGN_EQUAL,
-  ASSIGN_NOT_EQUAL,
-  ASSIGN_GREATER,
-  ASSIGN_LESS,
-  ASSIGN_EXPRESSION,  // a number from any other form of expression
-  ASSIGN_STRING,
-  IF_OPERAND,  // IF_OPERAND, IF_NOT and IF_EQUAL to IF_LESS: a short condition of that form
-  IF_NOT,
-  IF_EQUAL,
-  IF_NOT_EQUAL,
-  IF_GREATER,
-  IF_LESS,
-  IF_CONDITION,   // a condition of "&&", "||" and "!" that can raise no error
-  IF_EXPRESSION,  // any other condition
-  STATEMENT_OTHER,
-};
-static_assert(ASSIGN_LESS - ASSIGN_OPERAND == FORM_LESS - FORM_OPERAND);
+// A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
+// a sum of two operands; assigning(FORM_OTHER) one whose expression has any other form.
+constexpr uint8_t STATEMENT_UNREAD = 0;
+constexpr uint8_t STATEMENT_OTHER = 1;
+constexpr uint8_t ASSIGN_STRING = 2;
+constexpr uint8_t ASSIGN_NUMBER = 3;                        // + the form of its expression
+constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of its condition
+
+constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
+constexpr uint8_t testing(ExpressionForm form) { return IF_STATEMENT + form; }
+
 static std::array<uint8_t, MAX_TOKENS> statement_forms;
 
 // Per assignment of a number, the variable it sets.
@@ -129,15 +108,14 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 // The first pass over an assignment in a loop body, the name at index at: carried out by the
 // statement's rules, then noted for later passes. Returns the index after the statement.
 [[gnu::noinline]] static int32_t first_body_assignment(int32_t at) {
-  current_token = at;
+  settle_cursor(at);
   execute_assignment();
   // It ran, so the name is a variable found and the value is one literal or an expression.
   if (token_types[at + 2] == TOKEN_STRING) {
     statement_forms[at] = ASSIGN_STRING;
   } else {
-    uint8_t form = expression_forms[at + 2];
-    statement_forms[at] = form <= FORM_LESS ? ASSIGN_OPERAND + form - FORM_OPERAND
-                                            : ASSIGN_EXPRESSION;
+    auto form = static_cast<ExpressionForm>(expression_forms[at + 2]);
+    statement_forms[at] = assigning(is_short(form) ? form : FORM_OTHER);
   }
   assignment_targets[at] = token_entries[at];
   return current_token;
@@ -149,16 +127,9 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 [[gnu::noinline]] static bool read_body_if_head(int32_t at) {
   Parsed head = read_if_head(at);
   if_bodies[at] = {head.at, block_end(head.at), partners[head.at]};
-  switch (expression_forms[at + 2]) {
-    case FORM_OPERAND: statement_forms[at] = IF_OPERAND; break;
-    case FORM_NOT: statement_forms[at] = IF_NOT; break;
-    case FORM_EQUAL: statement_forms[at] = IF_EQUAL; break;
-    case FORM_NOT_EQUAL: statement_forms[at] = IF_NOT_EQUAL; break;
-    case FORM_GREATER: statement_forms[at] = IF_GREATER; break;
-    case FORM_LESS: statement_forms[at] = IF_LESS; break;
-    case FORM_CONDITION: statement_forms[at] = IF_CONDITION; break;
-    default: statement_forms[at] = IF_EXPRESSION; break;
-  }
+  auto form = static_cast<ExpressionForm>(expression_forms[at + 2]);
+  bool branches = has_short_truth(form) || form == FORM_CONDITION;
+  statement_forms[at] = testing(branches ? form : FORM_OTHER);
   return head.value != 0.0;
 }
 
@@ -171,7 +142,7 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
   // A division by zero is raised by the rules, where they raise it.
   if (divides_by_zero(form, at + 2)) evaluate_at(at + 2);
   set_number(assignment_targets[at], short_value(form, at + 2));
-  return at + 3 + short_length(form);
+  return at + 3 + form_length(form);
 }
 
 [[gnu::always_inline]] inline static int32_t assign_expression(int32_t at) {
@@ -184,13 +155,13 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 // runs is run by a nested body loop.
 [[gnu::always_inline]] inline static int32_t finish_if(int32_t at, bool holds) {
   const IfBody& body = if_bodies[at];
-  if (!holds) return pass_over(body.open, body.end);
+  if (!holds) return pass_block(body.open, body.end);
   if (body.close >= 0) {
     execute_if_block(body.open + 1, body.close);
     return body.end;
   }
   // A body left open runs up to the end of the script, past the loop body's limit.
-  current_token = body.open + 1;
+  settle_cursor(body.open + 1);
   execute_if_body();
   return current_token;
 }
@@ -209,40 +180,40 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
       case STATEMENT_UNREAD:
         at = first_body_statement(at);
         break;
-      case ASSIGN_OPERAND:
+      case assigning(FORM_OPERAND):
         at = assign_short(at, FORM_OPERAND);
         break;
-      case ASSIGN_NOT:
+      case assigning(FORM_NOT):
         at = assign_short(at, FORM_NOT);
         break;
-      case ASSIGN_NEGATE:
+      case assigning(FORM_NEGATE):
         at = assign_short(at, FORM_NEGATE);
         break;
-      case ASSIGN_ADD:
+      case assigning(FORM_ADD):
         at = assign_short(at, FORM_ADD);
         break;
-      case ASSIGN_SUBTRACT:
+      case assigning(FORM_SUBTRACT):
         at = assign_short(at, FORM_SUBTRACT);
         break;
-      case ASSIGN_MULTIPLY:
+      case assigning(FORM_MULTIPLY):
         at = assign_short(at, FORM_MULTIPLY);
         break;
-      case ASSIGN_DIVIDE:
+      case assigning(FORM_DIVIDE):
         at = assign_short(at, FORM_DIVIDE);
         break;
-      case ASSIGN_EQUAL:
+      case assigning(FORM_EQUAL):
         at = assign_short(at, FORM_EQUAL);
         break;
-      case ASSIGN_NOT_EQUAL:
+      case assigning(FORM_NOT_EQUAL):
         at = assign_short(at, FORM_NOT_EQUAL);
         break;
-      case ASSIGN_GREATER:
+      case assigning(FORM_GREATER):
         at = assign_short(at, FORM_GREATER);
         break;
-      case ASSIGN_LESS:
+      case assigning(FORM_LESS):
         at = assign_short(at, FORM_LESS);
         break;
-      case ASSIGN_EXPRESSION:
+      case assigning(FORM_OTHER):
         at = assign_expression(at);
         break;
       case ASSIGN_STRING:
@@ -250,32 +221,32 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
         set_string(assignment_targets[at], tokens[at + 2].text);
         at += 4;
         break;
-      case IF_OPERAND:
+      case testing(FORM_OPERAND):
         at = finish_if(at, short_truth(FORM_OPERAND, at + 2));
         break;
-      case IF_NOT:
+      case testing(FORM_NOT):
         at = finish_if(at, short_truth(FORM_NOT, at + 2));
         break;
-      case IF_EQUAL:
+      case testing(FORM_EQUAL):
         at = finish_if(at, short_truth(FORM_EQUAL, at + 2));
         break;
-      case IF_NOT_EQUAL:
+      case testing(FORM_NOT_EQUAL):
         at = finish_if(at, short_truth(FORM_NOT_EQUAL, at + 2));
         break;
-      case IF_GREATER:
+      case testing(FORM_GREATER):
         at = finish_if(at, short_truth(FORM_GREATER, at + 2));
         break;
-      case IF_LESS:
+      case testing(FORM_LESS):
         at = finish_if(at, short_truth(FORM_LESS, at + 2));
         break;
-      case IF_CONDITION:
+      case testing(FORM_CONDITION):
         at = finish_if(at, condition_holds(at + 2));
         break;
-      case IF_EXPRESSION:
+      case testing(FORM_OTHER):
         at = finish_if(at, evaluate_at(at + 2).value != 0.0);
         break;
       default:
-        current_token = at;
+        settle_cursor(at);
         execute_statement();
         at = current_token;
         break;
@@ -289,6 +260,12 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 }
 
 static int32_t first_body_statement(int32_t at) {
+  // The reference build records nothing: every pass goes through the dispatcher.
+  if (!recorded_forms) {
+    settle_cursor(at);
+    execute_statement();
+    return current_token;
+  }
   switch (token_types[at]) {
     case TOKEN_IDENTIFIER:
       return first_body_assignment(at);
@@ -296,7 +273,7 @@ static int32_t first_body_statement(int32_t at) {
       return finish_if(at, read_body_if_head(at));
     default:
       statement_forms[at] = STATEMENT_OTHER;
-      current_token = at;
+      settle_cursor(at);
       execute_statement();
       return current_token;
   }
@@ -347,7 +324,7 @@ void execute_while() {
   int32_t body_end = block_end(body_start - 1);
   while (run_passes(condition_start, body_start, body_end)) {
   }
-  current_token = skip_block(body_start - 1);
+  settle_cursor(skip_block(body_start - 1));
 }
 
 }  // namespace ulvane

@@ -2,6 +2,9 @@
 // Owns current_token; peek, advance, match and consume are inline in lexer.h.
 #include "lexer/lexer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ulvane {
 
 int32_t current_token = 0;
@@ -11,5 +14,14 @@ int32_t line_anchor = 0;
 void report_missing(const char* message) {
   error("%s (got '%s')", message, tokens[current_token].text);
 }
+
+#ifdef ULVANE_CHECK_CURSOR
+void check_cursor(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "ulvane: cursor fault at token %d (anchor %d): %s\n", current_token,
+               line_anchor, what);
+  std::abort();
+}
+#endif
 
 }  // namespace ulvane

@@ -86,6 +86,11 @@ inline bool may_divide_by_zero(int32_t from, int32_t end) {
   return divisions_before[end] != divisions_before[from];
 }
 
+// Whether the tokens from `from` up to `end` are one parenthesised expression.
+inline bool parenthesised(int32_t from, int32_t end) {
+  return token_types[from] == TOKEN_LPAREN && partners[from] == end - 1;
+}
+
 // The index just after the operand of unary operators whose first token is at `at`: its
 // "!" and "-", then a number, a name or a parenthesised expression.
 inline int32_t unary_end(int32_t at) {
@@ -123,8 +128,8 @@ constexpr BinaryLevel binding(TokenType type) {
   }
 }
 
-// Written by the cursor operations, by run(), by execute_if() and execute_while(), by
-// body assignments, and by the evaluator when it raises an error or ends.
+// The cursor. It moves only through the functions below: takes, which step over one token
+// each, and moves, which jump. Written by tokenize() (to 0) and by these functions alone.
 extern int32_t current_token;
 
 // Errors name the line of the most recently taken token. Taking tokens is the hottest step
@@ -139,7 +144,16 @@ void tokenize(const char* text);
 
 [[noreturn]] void report_missing(const char* message);
 
+// The sanitizer build checks the cursor's invariant wherever the cursor moves: takes go only
+// forward from the anchor, and never take the end token.
+#ifdef ULVANE_CHECK_CURSOR
+void check_cursor(bool holds, const char* what);
+#else
+inline void check_cursor(bool, const char*) {}
+#endif
+
 inline int32_t line_in_force() {
+  check_cursor(current_token >= line_anchor, "the cursor stands before its anchor");
   return current_token != line_anchor ? token_lines[current_token - 1] : current_line;
 }
 
@@ -158,6 +172,22 @@ inline void restart_at(int32_t to) {
   line_anchor = to;
 }
 
+// Moves the cursor past a block that is passed over, to `end`, the index just past it: the
+// block's "{" at `open`, the last token taken, keeps its line in force. Returns end; the
+// caller goes on from there, writing it back with settle_cursor() or carrying it in a register.
+inline int32_t pass_block(int32_t open, int32_t end) {
+  current_line = token_lines[open];
+  line_anchor = end;
+  return end;
+}
+
+// Writes back the cursor that a reader carried in a register while it took tokens, every
+// token from where the cursor stood up to `at` having been taken.
+inline void settle_cursor(int32_t at) {
+  check_cursor(at >= line_anchor && at < token_count, "a settled cursor went back");
+  current_token = at;
+}
+
 // The token at the cursor, as a read-only view.
 inline const Token& peek() { return tokens[current_token]; }
 
@@ -170,7 +200,10 @@ inline const Token& advance() {
 
 // Takes the token at the cursor as match() does once its type is known to fit: its line
 // becomes the line in force. Returns the token's type.
-inline TokenType take() { return static_cast<TokenType>(token_types[current_token++]); }
+inline TokenType take() {
+  check_cursor(current_token < token_count - 1, "the end token was taken");
+  return static_cast<TokenType>(token_types[current_token++]);
+}
 
 // Takes the token at the cursor only if it has the given type.
 inline bool match(TokenType type) {

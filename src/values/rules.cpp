@@ -1,0 +1,37 @@
+// Expression evaluator: the errors of the grammar's rules (rules.h) and its entry, which
+// reads an expression by the rules and notes its forms the first time.
+#include "values/rules.h"
+
+#include "driver/driver.h"
+#include "values/noting.h"
+
+namespace ulvane {
+
+void string_in_expression(Index at) {
+  settle_cursor(static_cast<int32_t>(at));
+  error("Cannot use string in expression");
+}
+
+void expected_expression(Index at) {
+  settle_cursor(static_cast<int32_t>(at));
+  error("Expected expression (got '%s')", peek().text);
+}
+
+void missing_parenthesis(Index at) {
+  settle_cursor(static_cast<int32_t>(at));
+  report_missing("Expected ')'");
+}
+
+void division_by_zero(Index at) {
+  settle_cursor(static_cast<int32_t>(at));
+  error("Division by zero");
+}
+
+Parsed evaluate_by_rules(int32_t at) {
+  Read result = parse_expression(at);
+  int32_t end = static_cast<int32_t>(result.at);
+  if (recorded_forms && expression_forms[at] == FORM_UNKNOWN) note_expression(at, end);
+  return {result.value, end};
+}
+
+}  // namespace ulvane
