@@ -1,6 +1,6 @@
 // Noting forms: once the rules have read an expression without error, what it is (forms.h)
 // is noted from the token facts (lexer.h) and the slots its reading filled, in time linear in
-// its tokens: a constant amount of work per expression and per parenthesis.
+// its tokens: a constant amount of work per expression, parenthesis and logical operator.
 #include <array>
 
 #include "values/noting.h"
