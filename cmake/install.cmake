@@ -83,10 +83,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (package dpkg-dev) works out the library dependencies from the binary;
-# without it the package names the libraries a C++ program always needs.
+# The package's architecture is the build's, not the build machine's (CMakeLists.txt).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ULVANE_DEBIAN_ARCHITECTURE})
+# dpkg-shlibdeps (package dpkg-dev) works out the library dependencies from the binary; it
+# knows only the build machine's libraries, so a cross build, and a build without it, names
+# the libraries a C++ program always needs.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+if(DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")

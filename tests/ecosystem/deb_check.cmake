@@ -1,6 +1,7 @@
 # Builds the Debian package with cpack, checks its control fields and its file list, then
 # unpacks it with dpkg -x and runs an example with the unpacked binary.
-# Usage: cmake -DCPACK=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -P deb_check.cmake
+# Usage: cmake -DCPACK=... -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=...
+#        -DARCHITECTURE=... [-DEMULATOR=...] -P deb_check.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 execute_process(COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
@@ -8,10 +9,10 @@ execute_process(COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cma
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cpack failed:\n${log}")
 endif()
-file(GLOB debs "${WORK_DIR}/ulvane_4.0.0-*.deb")
+file(GLOB debs "${WORK_DIR}/ulvane_${VERSION}-1_${ARCHITECTURE}.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one ulvane_4.0.0-*.deb, found: ${debs}\n${log}")
+  message(FATAL_ERROR "expected ulvane_${VERSION}-1_${ARCHITECTURE}.deb, found: ${debs}\n${log}")
 endif()
 
 function(run_or_fail output_variable)
@@ -23,7 +24,7 @@ function(run_or_fail output_variable)
 endfunction()
 
 run_or_fail(info dpkg-deb --info "${debs}")
-foreach(field "Package: ulvane" "Version: 4.0.0-1" "Architecture: amd64" "Maintainer: "
+foreach(field "Package: ulvane" "Version: ${VERSION}-1" "Architecture: ${ARCHITECTURE}" "Maintainer: "
               "Section: interpreters" "Depends: [^\n]*libc6" "Description: interpreter for the")
   if(NOT info MATCHES "\n ${field}")
     message(FATAL_ERROR "dpkg-deb --info lacks \"${field}\":\n${info}")
@@ -56,7 +57,7 @@ if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/
   message(FATAL_ERROR "usr/share/doc/ulvane/copyright is not LICENSE in Debian's format:\n${copyright}")
 endif()
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -DULVANE=${root}/usr/bin/ulvane
+execute_process(COMMAND "${CMAKE_COMMAND}" -DULVANE=${root}/usr/bin/ulvane "-DEMULATOR=${EMULATOR}"
   -DSCRIPT=${root}/usr/share/doc/ulvane/examples/fizzbuzz.ulv
   -DEXPECTED=${root}/usr/share/doc/ulvane/examples/fizzbuzz.out
   -P "${CMAKE_CURRENT_LIST_DIR}/run_example.cmake" RESULT_VARIABLE status ERROR_VARIABLE err)
