@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* VERSION = "4.0.0-Release";
+constexpr const char* VERSION = ULVANE_VERSION "-Release";
 
 void print_banner() { std::printf("Ulvane Vy+%s\n", VERSION); }
 

@@ -13,7 +13,7 @@ using namespace ulvane_test;
 
 namespace {
 
-const std::string BANNER = "Ulvane Vy+4.0.0-Release\n";
+const std::string BANNER = "Ulvane Vy+" ULVANE_VERSION "-Release\n";
 const std::string USAGE =
     "Usage: ulvane [options] <script>\n"
     "Options:\n"
