@@ -79,6 +79,36 @@ TEST(CommandLine, WindowsPathsRunAndAreNamedAsGiven) {
   EXPECT_EQ(result.err, "[Error at line 1] Cannot open file: " + windows_dir + "\\none.ulv\n");
 }
 
+// A script's name and its folder's may hold any characters, not only those of the system's
+// code page: each runs by a relative path and inside a folder of such a name, and a missing
+// one is named in the error as it was given. On Windows the program's manifest makes UTF-8
+// its code page, so that the command line and the file functions carry every name.
+TEST(CommandLine, NamesInAnyScriptRunAndAreNamedAsGiven) {
+  const std::string names[] = {"名前", "Привет", "Ωμέγα", "café_naïve", "🐍emoji"};
+  std::string dir = make_temp_dir();
+  for (const std::string& name : names) {
+    write_file(dir + "/" + name + ".ulv", "print(\"ran\");\n");
+    ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0) << name;
+    write_file(dir + "/" + name + "/" + name + ".ulv", "print(\"inside\");\n");
+    RunOptions here;
+    here.working_dir = dir;
+    ProcessResult result = run_ulvane({name + ".ulv"}, here);
+    EXPECT_EQ(result.out, "ran\n") << name;
+    EXPECT_EQ(result.err, "") << name;
+    EXPECT_EQ(result.status, 0) << name;
+    std::string separator = TEXT_MODE ? "\\" : "/";
+    std::string nested = name + separator + name + ".ulv";
+    result = run_ulvane({nested}, here);
+    EXPECT_EQ(result.out, "inside\n") << name;
+    EXPECT_EQ(result.status, 0) << name;
+    std::string missing = name + separator + "no " + name + ".ulv";
+    result = run_ulvane({missing}, here);
+    EXPECT_EQ(result.out, "") << name;
+    EXPECT_EQ(result.err, "[Error at line 1] Cannot open file: " + missing + "\n") << name;
+    EXPECT_EQ(result.status, 1) << name;
+  }
+}
+
 TEST(CommandLine, FifoIsRefusedWithoutWaitingForAWriter) {
   if (TEXT_MODE) GTEST_SKIP() << "Windows file systems hold no FIFOs";
   std::string path = make_temp_dir() + "/pipe.ulv";

@@ -27,6 +27,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
     int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
     if (!options.stdout_path.empty()) {

@@ -18,6 +18,7 @@ struct RunOptions {
   bool merge_output = false;   // both streams into one pipe, in the order written
   std::string stdout_path;     // send standard output to this file instead of a pipe
   int timeout_seconds = 120;   // a hung run is killed and reported, never waited on forever
+  std::string working_dir;     // run in this folder instead of the test's own
 };
 
 ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options = {});
