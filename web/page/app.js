@@ -5,7 +5,7 @@ import { Output } from './output.js';
 import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
-import { tokenOffsets, findDirective } from './highlight.js';
+import { tokenOffsets, scriptLine } from './highlight.js';
 import { ByteStore, Recording } from './stepper.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
@@ -82,7 +82,7 @@ const runner = new Runner('worker.js', {
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
-    if (named) editor.markError(Number(named[1]));
+    if (named) editor.markError(scriptLine(ran, Number(named[1])));
   },
   failed(message) {
     recording = null;
@@ -92,8 +92,12 @@ const runner = new Runner('worker.js', {
   },
 });
 
+// The script of the last run, whose lines an error message names.
+let ran = '';
+
 function start(record) {
   leaveStepMode();
+  ran = editor.text;
   editor.clearError();
   output.reset();
   recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
@@ -124,7 +128,7 @@ function enterStepMode(end) {
   const tokens = tokenOffsets(done.script);
   // The page finds the tokens as the lexer does; should it ever differ, lines are marked.
   const exact = tokens.length === done.record.tokens - 1;
-  stepping = { shown, tokens: exact ? tokens : null, step: 0, directive: findDirective(done.script) >= 0 };
+  stepping = { shown, tokens: exact ? tokens : null, step: 0, script: done.script };
   ui.stepSlider.max = String(shown.length);
   const notes = [];
   if (done.record.capped) {
@@ -160,9 +164,8 @@ function showStep(step) {
   if (stepping.tokens) {
     editor.markStep(stepping.tokens[first].start, stepping.tokens[last].end);
   } else {
-    // Lines after a directive line count from the line after it, as the lexer counts them.
-    const shift = stepping.directive ? 1 : 0;
-    editor.markStepLines(line + shift, line + shift);
+    const shown = scriptLine(stepping.script, line);
+    editor.markStepLines(shown, shown);
   }
   showVariables(shown.variablesAt(step));
   output.show(shown.outputAt(step), shown.errorAt(step));

@@ -34,6 +34,16 @@ export function findDirective(text) {
   }
 }
 
+// The line of the editor's text that an error message's line names. The interpreter removes
+// the header directive's line before it counts lines, so from the directive's line on, the
+// line a message names is one above the one it means.
+export function scriptLine(text, line) {
+  const at = findDirective(text);
+  if (at < 0) return line;
+  const directiveLine = text.slice(0, at).split('\n').length;
+  return line >= directiveLine ? line + 1 : line;
+}
+
 // Scans text into pieces { type, start, end } that cover it without gaps. Types: space,
 // comment, directive, string, number, keyword, reserved, identifier, operator, and invalid
 // (a character the lexer refuses, or a string literal it would call unterminated).

@@ -35,21 +35,26 @@ describe('the web playground', () => {
 
   test('an error shows the command line message and marks the line it names', async () => {
     const { page } = session;
+    // Script, and the line marked: the directive line is removed before lexing, so from the
+    // directive's line on, the line an error names is one above the line it means.
     const cases = [
-      'var a = 1;\nprint(a);\nprint("before");\nprint(b);\nprint("never");\n',
-      // The directive line is removed before lexing, which shifts the line the error names.
-      'sg<nel>\nprint("no newline");\nvar x = 1 / 0;\n',
-      'print("unclosed);\n',
+      ['var a = 1;\nprint(a);\nprint("before");\nprint(b);\nprint("never");\n', '4'],
+      ['sg<nel>\nprint("no newline");\nvar x = 1 / 0;\n', '3'],
+      ['# first\n  sg<nel>\nprint(z);\n', '3'],
+      // An error before any token is taken names the line after the last one.
+      ['sg<nel>\nx 5\n', '3'],
+      ['x 5\n', '2'],
+      ['print("unclosed);\n', '1'],
     ];
-    for (const script of cases) {
+    for (const [script, marked] of cases) {
       await setScript(page, script);
       assert.equal(await page.inputValue('#examples'), '', 'an edited script is no longer the example');
       const native = runNative(script);
       assert.equal(native.status, 1);
       const shown = await run(page);
       assert.deepEqual(shown, { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' }, script);
-      const line = /^\[Error at line (\d+)\]/.exec(native.stderr)[1];
-      assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [line]);
+      assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [marked],
+        script);
       assert.equal(await page.isVisible('.editor-error-band'), true);
     }
     // Editing the script takes the mark away; a run without an error leaves none.
