@@ -2,11 +2,13 @@
 // interpreter and must show what the native binary prints, mark error lines, survive endless
 // loops, restore shared links, edit like the language's editor and work offline.
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  buildDir, editorText, finishedRun, launch, openPlayground, repoDir, run, runNative, serve, setScript, withPlayground,
+  buildDir, editorText, finishedRun, launch, openPlayground, pageDir, repoDir, run, runNative, serve, setScript,
+  withPlayground,
 } from './support.mjs';
 
 const RUNNING = 'body.running';
@@ -288,12 +290,7 @@ describe('the web playground', () => {
   test('the page works offline once it has been loaded', async () => {
     const { server, browser } = session;
     const online = await openPlayground(browser.context, server.url);
-    await online.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-      }
-    });
+    await controlled(online);
     await browser.context.setOffline(true);
     try {
       await online.reload();
@@ -305,6 +302,66 @@ describe('the web playground', () => {
     } finally {
       await browser.context.setOffline(false);
       await online.close();
+    }
+  });
+});
+
+// Waits until the service worker has been installed and a reload has put the page under it:
+// a worker takes no page that was loaded before it.
+async function controlled(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+  }
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+}
+
+describe('the web playground updated while a tab is open', () => {
+  test('the tab runs the version it loaded, and other caches of the origin survive', async () => {
+    // A copy of the page that this test changes into a second version while it is served.
+    const dir = mkdtempSync(join(tmpdir(), 'ulvane-page-'));
+    cpSync(pageDir, dir, { recursive: true });
+    const server = await serve(dir);
+    const browser = await launch();
+    try {
+      const page = await openPlayground(browser.context, server.url);
+      await page.evaluate(async () => (await caches.open('another-app')).put('/note', new Response('kept')));
+      await controlled(page);
+      const first = (await page.evaluate(() => caches.keys())).find((key) => key.startsWith('ulvane-playground '));
+
+      // The second version: another service worker, and a worker.js that runs nothing.
+      const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
+      writeFileSync(join(dir, 'sw.js'), sw.replace(/\b[0-9a-f]{16}\b/, 'second'));
+      writeFileSync(join(dir, 'worker.js'), "self.postMessage({ type: 'failed', message: 'version 2' });\n");
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+
+      // Twice: the second run takes a worker made after the update.
+      for (let i = 0; i < 2; i += 1) {
+        await setScript(page, 'print("first version");\n');
+        assert.deepEqual(await run(page), { stdout: 'first version\n', stderr: '', status: 'exit status 0' });
+      }
+      assert.ok((await page.evaluate(() => caches.keys())).includes(first), 'the first version keeps its cache');
+
+      // Once no tab runs the first version, the second takes over and deletes its cache only.
+      await page.close();
+      let later = null;
+      for (let attempt = 1; ; attempt += 1) {
+        later = await browser.context.newPage();
+        await later.goto(server.url);
+        if (await later.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null)) break;
+        await later.close();
+        assert.ok(attempt < 20, 'the second version takes over once no tab runs the first');
+      }
+      await later.waitForFunction(async (old) => !(await caches.keys()).includes(old), first);
+      const keys = await later.evaluate(() => caches.keys());
+      assert.ok(keys.includes('another-app'), `another site's cache survives: ${keys}`);
+      assert.equal(keys.filter((key) => key.startsWith('ulvane-playground ')).length, 1, `${keys}`);
+    } finally {
+      await browser.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 });
