@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  buildDir, editorText, finishedRun, launch, openPlayground, pageDir, repoDir, run, runNative, serve, setScript,
+  buildDir, editorText, finishedRun, frames, launch, openPlayground, pageDir, repoDir, run, runNative, serve, setScript,
   withPlayground,
 } from './support.mjs';
 
@@ -105,7 +105,7 @@ describe('the web playground', () => {
     });
     // The output does not grow once stopped, and the next script runs.
     const length = (await stdoutText(page)).length;
-    await page.waitForTimeout(300);
+    await frames(page);
     assert.equal((await stdoutText(page)).length, length);
     await setScript(page, 'print("after the loop");\n');
     assert.deepEqual(await run(page), { stdout: 'after the loop\n', stderr: '', status: 'exit status 0' });

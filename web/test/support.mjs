@@ -132,6 +132,23 @@ export async function openPlayground(context, url, init = null) {
   return page;
 }
 
+// Waits until the page has drawn two more frames: whatever a message already on its way
+// would change has been drawn by then.
+export const frames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// For openPlayground(): counts the messages the page gets from its workers in workerMessages.
+export function countWorkerMessages() {
+  const NativeWorker = window.Worker;
+  window.workerMessages = 0;
+  window.Worker = class extends NativeWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', () => window.workerMessages++);
+    }
+  };
+}
+
 export const setScript = (page, text) => page.fill('.editor-input', text);
 export const editorText = (page) => page.inputValue('.editor-input');
 
