@@ -41,11 +41,33 @@ const ui = {
   trimmed: $('trimmed'),
 };
 
+// The script in the editor is kept in the browser's storage after every change, so that a
+// reload does not lose a learner's work. The key names this copy of the page: the origin may
+// hold other sites and other copies. Storage may be turned off or full; the page works without.
+const STORED_SCRIPT = `ulvane-playground ${location.pathname} script`;
+
+function keepScript(text) {
+  try {
+    localStorage.setItem(STORED_SCRIPT, text);
+  } catch {
+    // Not kept: a reload starts from the default example.
+  }
+}
+
+function keptScript() {
+  try {
+    return localStorage.getItem(STORED_SCRIPT);
+  } catch {
+    return null;
+  }
+}
+
 // Once the script is edited, the menu no longer names an example, and Step mode ends.
 const editor = new Editor($('editor'), () => {
   const example = examples.find((e) => e.name === ui.examples.value);
   if (example && example.text !== editor.text) ui.examples.value = '';
   leaveStepMode();
+  keepScript(editor.text);
 });
 
 const output = new Output({ box: ui.output, stdout: ui.stdout, stderr: ui.stderr, trimmed: ui.trimmed });
@@ -175,6 +197,13 @@ function showStep(step) {
   ui.stepForward.disabled = ui.stepLast.disabled = step === shown.length - 1;
 }
 
+const ESCAPES = { '\\': '\\\\', '"': '\\"', '\n': '\\n', '\t': '\\t', '\r': '\\r' };
+
+// A string as a script would write it, so that "12" does not pass for the number 12.
+function quoted(text) {
+  return `"${text.replace(/[\\"\n\t\r]/g, (c) => ESCAPES[c])}"`;
+}
+
 function showVariables(variables) {
   const rows = variables.map(({ name, value, string, changed, shadowed }) => {
     const row = document.createElement('tr');
@@ -185,7 +214,7 @@ function showVariables(variables) {
     const valueCell = row.insertCell();
     const text = valueCell.appendChild(document.createElement('span'));
     text.className = string ? 'value-string' : 'value-number';
-    text.textContent = value;
+    text.textContent = string ? quoted(value) : value;
     const notes = [];
     if (changed) notes.push('changed');
     if (shadowed) notes.push(`never read: the first ${name} is used`);
@@ -278,9 +307,16 @@ document.addEventListener('keydown', (event) => {
   }
 });
 
+// A shared link wins, then the script kept from the last visit, then the first example.
 if (!loadFromAddress()) {
-  const first = examples.find((e) => e.name === 'hello.ulv') ?? examples[0];
-  if (first) loadExample(first.name);
+  const kept = keptScript();
+  if (kept !== null) {
+    editor.text = kept;
+    ui.examples.value = examples.find((e) => e.text === kept)?.name ?? '';
+  } else {
+    const first = examples.find((e) => e.name === 'hello.ulv') ?? examples[0];
+    if (first) loadExample(first.name);
+  }
 }
 document.body.dataset.ready = 'true';
 

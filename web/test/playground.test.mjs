@@ -168,9 +168,9 @@ describe('the web playground', () => {
     assert.deepEqual(opened.problems, []);
     await opened.close();
 
-    // A damaged link falls back to the first example rather than failing.
+    // A damaged link falls back to the script kept from the last edit rather than failing.
     const damaged = await openPlayground(browser.context, server.url + '#code=%%%');
-    assert.equal(await editorText(damaged), readFileSync(join(repoDir, 'examples', 'hello.ulv'), 'utf8'));
+    assert.equal(await editorText(damaged), script);
     await damaged.close();
   });
 
@@ -287,17 +287,41 @@ describe('the web playground', () => {
     await shot.close();
   });
 
+  test('the script survives a reload, and a shared link wins over it', async () => {
+    const { server, browser } = session;
+    const page = await openPlayground(browser.context, server.url);
+    await setScript(page, 'var kept = 1;\nprint(kept);\n');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await editorText(page), 'var kept = 1;\nprint(kept);\n');
+    assert.equal(await page.inputValue('#examples'), '', 'an edited script names no example');
+    // An example chosen is kept as that example.
+    await page.selectOption('#examples', 'fizzbuzz.ulv');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#examples'), 'fizzbuzz.ulv');
+    await page.click('#share');
+    const link = await page.inputValue('#share-link');
+    await setScript(page, 'print("edited after sharing");\n');
+    await page.goto('about:blank');
+    await page.goto(link);
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await editorText(page), readFileSync(join(repoDir, 'examples', 'fizzbuzz.ulv'), 'utf8'));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('the page works offline once it has been loaded', async () => {
     const { server, browser } = session;
     const online = await openPlayground(browser.context, server.url);
     await controlled(online);
+    await setScript(online, 'var two = 1 + 1;\nprint("offline", two);\n');
     await browser.context.setOffline(true);
     try {
       await online.reload();
       await online.waitForSelector('body[data-ready="true"]');
-      const hello = readFileSync(join(repoDir, 'examples', 'hello.ulv'), 'utf8');
-      assert.equal(await editorText(online), hello);
-      const native = runNative(hello);
+      assert.equal(await editorText(online), 'var two = 1 + 1;\nprint("offline", two);\n', 'the kept script is back');
+      const native = runNative(await editorText(online));
       assert.deepEqual(await run(online), { stdout: native.stdout, stderr: '', status: 'exit status 0' });
     } finally {
       await browser.context.setOffline(false);

@@ -179,8 +179,12 @@ describe('Step mode', () => {
       ['huge', 'h * h * h * h * h'],
       ['nothing', 'huge - huge'],
       ['words', '"two words, then 100%"'],
+      // A string that reads like a number is shown quoted, escapes as a script writes them.
+      ['age', '"12"'],
+      ['said', '"a \\"quote\\"\\tand\\\\ a tab"'],
       ['turned', '"text"'],
     ];
+    const strings = { words: '"two words, then 100%"', age: '"12"', said: '"a \\"quote\\"\\tand\\\\ a tab"' };
     let script = declarations.map(([name, value]) => `var ${name} = ${value};\n`).join('');
     script += 'turned = 2.50;\nvar third = 3;\n';
     script += declarations.map(([name]) => `print(${name});\n`).join('');
@@ -193,8 +197,8 @@ describe('Step mode', () => {
     const shown = await state(page);
     assert.deepEqual(shown.variables.map((v) => v.name), [...declarations.map(([name]) => name), 'third']);
     declarations.forEach(([name], i) => {
-      assert.equal(shown.variables[i].value, printed[i], name);
-      assert.equal(shown.variables[i].kind, name === 'words' ? 'value-string' : 'value-number', name);
+      assert.equal(shown.variables[i].value, strings[name] ?? printed[i], name);
+      assert.equal(shown.variables[i].kind, name in strings ? 'value-string' : 'value-number', name);
       assert.equal(shown.variables[i].shadowed, false);
     });
     const duplicate = shown.variables.at(-1);
@@ -316,7 +320,7 @@ describe('Step mode', () => {
     const last = await state(page);
     assert.equal(last.mark, ['1', `s = "${b}";`, `s = "${a}";`][phase]);
     assert.deepEqual(last.variables, [
-      { name: 's', value: phase === 1 ? b : a, kind: 'value-string', changed: phase !== 0, shadowed: false },
+      { name: 's', value: `"${phase === 1 ? b : a}"`, kind: 'value-string', changed: phase !== 0, shadowed: false },
     ]);
   });
 
