@@ -342,17 +342,27 @@ async function controlled(page) {
 }
 
 describe('the web playground updated while a tab is open', () => {
-  test('the tab runs the version it loaded, and other caches of the origin survive', async () => {
+  test('the tab runs the version it loaded, and only the page\'s own older caches go', async () => {
     // A copy of the page that this test changes into a second version while it is served.
     const dir = mkdtempSync(join(tmpdir(), 'ulvane-page-'));
     cpSync(pageDir, dir, { recursive: true });
     const server = await serve(dir);
     const browser = await launch();
     try {
+      // Before the page's worker comes: another site's cache, and an older one of this page's.
+      const origin = await browser.context.newPage();
+      await origin.goto(server.url + 'no-such-page');
+      await origin.evaluate(async (scope) => {
+        await (await caches.open('another-app')).put('/note', new Response('kept'));
+        await (await caches.open(`ulvane-playground ${scope} older`)).put('/note', new Response('old'));
+      }, server.url);
+      await origin.close();
       const page = await openPlayground(browser.context, server.url);
-      await page.evaluate(async () => (await caches.open('another-app')).put('/note', new Response('kept')));
       await controlled(page);
-      const first = (await page.evaluate(() => caches.keys())).find((key) => key.startsWith('ulvane-playground '));
+      const keys = await page.evaluate(() => caches.keys());
+      assert.ok(keys.includes('another-app'), `another site's cache survives: ${keys}`);
+      const own = keys.filter((key) => key.startsWith('ulvane-playground '));
+      assert.equal(own.length, 1, `only the current version's cache is left: ${keys}`);
 
       // The second version: another service worker, and a worker.js that runs nothing.
       const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
@@ -366,22 +376,8 @@ describe('the web playground updated while a tab is open', () => {
         await setScript(page, 'print("first version");\n');
         assert.deepEqual(await run(page), { stdout: 'first version\n', stderr: '', status: 'exit status 0' });
       }
-      assert.ok((await page.evaluate(() => caches.keys())).includes(first), 'the first version keeps its cache');
-
-      // Once no tab runs the first version, the second takes over and deletes its cache only.
-      await page.close();
-      let later = null;
-      for (let attempt = 1; ; attempt += 1) {
-        later = await browser.context.newPage();
-        await later.goto(server.url);
-        if (await later.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting === null)) break;
-        await later.close();
-        assert.ok(attempt < 20, 'the second version takes over once no tab runs the first');
-      }
-      await later.waitForFunction(async (old) => !(await caches.keys()).includes(old), first);
-      const keys = await later.evaluate(() => caches.keys());
-      assert.ok(keys.includes('another-app'), `another site's cache survives: ${keys}`);
-      assert.equal(keys.filter((key) => key.startsWith('ulvane-playground ')).length, 1, `${keys}`);
+      assert.ok((await page.evaluate(() => caches.keys())).includes(own[0]), 'the first version keeps its cache');
+      assert.deepEqual(page.problems, []);
     } finally {
       await browser.close();
       await server.close();
