@@ -38,6 +38,8 @@ const ui = {
   output: $('output'),
   stdout: $('stdout'),
   stderr: $('stderr'),
+  errorNote: $('error-note'),
+  announce: $('announce'),
   trimmed: $('trimmed'),
 };
 
@@ -62,11 +64,13 @@ function keptScript() {
   }
 }
 
-// Once the script is edited, the menu no longer names an example, and Step mode ends.
+// Once the script is edited, the menu no longer names an example, Step mode ends and the error
+// line is no longer marked.
 const editor = new Editor($('editor'), () => {
   const example = examples.find((e) => e.name === ui.examples.value);
   if (example && example.text !== editor.text) ui.examples.value = '';
   leaveStepMode();
+  ui.errorNote.hidden = true;
   keepScript(editor.text);
 });
 
@@ -102,9 +106,10 @@ const runner = new Runner('worker.js', {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
+    announceEnd(`Finished, exit status ${status}.`);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
-    if (named) editor.markError(scriptLine(ran, Number(named[1])));
+    if (named) showErrorLine(scriptLine(ran, Number(named[1])));
   },
   failed(message) {
     recording = null;
@@ -117,10 +122,33 @@ const runner = new Runner('worker.js', {
 // The script of the last run, whose lines an error message names.
 let ran = '';
 
+// Marks the line an error names, and names it in words beside the output.
+function showErrorLine(line) {
+  if (!editor.markError(line)) return;
+  ui.errorNote.textContent = `The error is on line ${line} of the script.`;
+  ui.errorNote.hidden = false;
+}
+
+function clearErrorLine() {
+  editor.clearError();
+  ui.errorNote.hidden = true;
+}
+
+// Says once how a run ended, with its error line or the end of its output.
+function announceEnd(ending) {
+  const error = ui.stderr.textContent.trim();
+  const lines = ui.stdout.textContent.split('\n').filter((line) => line !== '');
+  const shown = lines.length <= 3 ? lines.join('. ') : `${lines.length} lines, the last: ${lines.at(-1)}`;
+  const parts = [ending, lines.length ? `Output: ${shown}.` : 'No output.'];
+  if (error) parts.push(error);
+  ui.announce.textContent = parts.join(' ');
+}
+
 function start(record) {
   leaveStepMode();
   ran = editor.text;
-  editor.clearError();
+  clearErrorLine();
+  ui.announce.textContent = '';
   output.reset();
   recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
   setStatus(record ? 'Recording…' : 'Running…', 'running');
@@ -136,6 +164,7 @@ function stop() {
   output.finish();
   setRunning(false);
   setStatus('Stopped', 'stopped');
+  announceEnd('Stopped.');
   // A recording stopped after its record came is stepped through as far as it goes.
   enterStepMode(null);
 }

@@ -3,6 +3,7 @@
 // loops, restore shared links, edit like the language's editor and work offline.
 import assert from 'node:assert/strict';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -12,6 +13,8 @@ import {
 } from './support.mjs';
 
 const RUNNING = 'body.running';
+// axe-core, the accessibility checker, from the locked npm packages.
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const stdoutText = (page) => page.textContent('#stdout');
 
 describe('the web playground', () => {
@@ -57,11 +60,17 @@ describe('the web playground', () => {
       assert.deepEqual(shown, { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' }, script);
       assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [marked],
         script);
+      // Not by colour alone: a sign before the number, and the line named in words.
+      assert.notEqual(await page.$eval('.editor-gutter .error', (m) => getComputedStyle(m, '::before').content), 'none');
+      assert.equal(await page.textContent('#error-note'), `The error is on line ${marked} of the script.`);
+      assert.equal(await page.textContent('#announce'), `Finished, exit status 1. ${
+        native.stdout ? `Output: ${native.stdout.split('\n').filter((l) => l).join('. ')}.` : 'No output.'} ${native.stderr.trim()}`);
       assert.equal(await page.isVisible('.editor-error-band'), true);
     }
     // Editing the script takes the mark away; a run without an error leaves none.
     await page.type('.editor-input', ' ');
     assert.equal(await page.$('.editor-gutter .error'), null);
+    assert.equal(await page.isVisible('#error-note'), false);
     await setScript(page, 'print("fine");\n');
     assert.equal((await run(page)).status, 'exit status 0');
     assert.equal(await page.$('.editor-gutter .error'), null);
@@ -285,6 +294,51 @@ describe('the web playground', () => {
     }
     await shot.screenshot({ path: join(dir, 'phone.png'), fullPage: true });
     await shot.close();
+  });
+
+  test('keyboard and screen reader: focus rings, one announcement per run, a clean audit', async () => {
+    const { server, browser } = session;
+    // Counts the announcements a run makes.
+    const page = await openPlayground(browser.context, server.url, () => {
+      window.announcements = 0;
+      document.addEventListener('DOMContentLoaded', () => {
+        new MutationObserver(() => window.announcements++).observe(document.getElementById('announce'),
+          { childList: true, characterData: true, subtree: true });
+      });
+    });
+    // Every control shows where the focus is, the editor included.
+    for (const selector of ['.editor-input', '#run', '#step', '#share', '#examples', '#output']) {
+      await page.focus(selector);
+      await page.keyboard.press('Shift');
+      const outline = await page.$eval(selector, (e) => getComputedStyle(e).outlineStyle);
+      assert.notEqual(outline, 'none', `${selector} shows its focus`);
+    }
+    // A flood of lines is announced once, at its end.
+    await setScript(page, 'var i = 1;\nwhile (i < 2001) { print("line", i); i = i + 1; }\n');
+    await page.evaluate(() => { window.announcements = 0; });
+    await run(page);
+    assert.equal(await page.textContent('#announce'), 'Finished, exit status 0. Output: 2000 lines, the last: line 2000.');
+    assert.ok(await page.evaluate(() => window.announcements) <= 2, 'cleared at the start, set at the end');
+
+    // The audit, with the script, after an error, and in Step mode.
+    const audit = async (mode) => {
+      await page.addScriptTag({ path: axePath });
+      const found = await page.evaluate(async () => {
+        const result = await window.axe.run(document, { resultTypes: ['violations'] });
+        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      });
+      assert.deepEqual(found, [], `${mode}: serious or critical findings`);
+    };
+    await audit('editing');
+    await setScript(page, 'var a = 1;\nprint(a);\nprint(b);\n');
+    await run(page);
+    await audit('after an error');
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    await audit('Step mode');
+    assert.deepEqual(page.problems, []);
+    await page.close();
   });
 
   test('the script survives a reload, and a shared link wins over it', async () => {
