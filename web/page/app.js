@@ -15,6 +15,7 @@ const STEP_OUTPUT_LIMIT = 64 << 20;
 const $ = (id) => document.getElementById(id);
 const ui = {
   examples: $('examples'),
+  restore: $('restore'),
   run: $('run'),
   step: $('step'),
   stepper: $('stepper'),
@@ -72,7 +73,17 @@ const editor = new Editor($('editor'), () => {
   leaveStepMode();
   ui.errorNote.hidden = true;
   keepScript(editor.text);
+  if (editor.text !== replaced?.example) hideRestore();
 });
+
+// A script of the learner's own that an example replaced, and that example's text, until the
+// script is restored or the example is edited: one click brings the script back.
+let replaced = null;
+
+function hideRestore() {
+  replaced = null;
+  ui.restore.hidden = true;
+}
 
 const output = new Output({ box: ui.output, stdout: ui.stdout, stderr: ui.stderr, trimmed: ui.trimmed });
 
@@ -295,7 +306,22 @@ function loadFromAddress() {
 }
 
 for (const { name } of examples) ui.examples.add(new Option(name, name));
-ui.examples.addEventListener('change', () => loadExample(ui.examples.value));
+ui.examples.addEventListener('change', () => {
+  // Only a script of one's own is offered back: an example can be chosen again.
+  const own = editor.text.trim() !== '' && !examples.some((e) => e.text === editor.text) ? editor.text : null;
+  loadExample(ui.examples.value);
+  if (own === null) return;
+  replaced = { script: own, example: editor.text };
+  ui.restore.hidden = false;
+});
+ui.restore.addEventListener('click', () => {
+  const script = replaced?.script;
+  hideRestore();
+  if (script === undefined) return;
+  editor.text = script;
+  ui.examples.value = '';
+  editor.input.focus();
+});
 ui.run.addEventListener('click', run);
 ui.step.addEventListener('click', step);
 ui.stepFirst.addEventListener('click', () => moveStep(0));

@@ -341,6 +341,27 @@ describe('the web playground', () => {
     await page.close();
   });
 
+  test('an example that replaced a script of one\'s own can be undone with one click', async () => {
+    const { page } = session;
+    const fizzbuzz = readFileSync(join(repoDir, 'examples', 'fizzbuzz.ulv'), 'utf8');
+    await setScript(page, 'print("mine");\n');
+    await page.selectOption('#examples', 'fizzbuzz.ulv');
+    assert.equal(await editorText(page), fizzbuzz);
+    assert.equal(await page.isVisible('#restore'), true);
+    await page.click('#restore');
+    assert.equal(await editorText(page), 'print("mine");\n');
+    assert.equal(await page.inputValue('#examples'), '');
+    assert.equal(await page.isVisible('#restore'), false);
+    // An example replacing another example offers nothing back, and an edit ends the offer.
+    await page.selectOption('#examples', 'fizzbuzz.ulv');
+    await page.type('.editor-input', ' ');
+    assert.equal(await page.isVisible('#restore'), false, 'editing the example ends the offer');
+    await page.selectOption('#examples', 'hello.ulv');
+    assert.equal(await page.isVisible('#restore'), true, 'the edited example is a script of one\'s own');
+    await page.selectOption('#examples', 'fizzbuzz.ulv');
+    assert.equal(await page.isVisible('#restore'), false, 'an example replacing an example');
+  });
+
   test('the script survives a reload, and a shared link wins over it', async () => {
     const { server, browser } = session;
     const page = await openPlayground(browser.context, server.url);
