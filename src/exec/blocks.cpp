@@ -260,23 +260,15 @@ static std::array<Variable*, MAX_TOKENS> assignment_targets;
 }
 
 static int32_t first_body_statement(int32_t at) {
-  // The reference build records nothing: every pass goes through the dispatcher.
-  if (!recorded_forms) {
-    settle_cursor(at);
-    execute_statement();
-    return current_token;
+  // The reference build records nothing: there every statement goes through the dispatcher.
+  if (recorded_forms) {
+    if (token_types[at] == TOKEN_IDENTIFIER) return first_body_assignment(at);
+    if (token_types[at] == TOKEN_IF) return finish_if(at, read_body_if_head(at));
+    statement_forms[at] = STATEMENT_OTHER;
   }
-  switch (token_types[at]) {
-    case TOKEN_IDENTIFIER:
-      return first_body_assignment(at);
-    case TOKEN_IF:
-      return finish_if(at, read_body_if_head(at));
-    default:
-      statement_forms[at] = STATEMENT_OTHER;
-      settle_cursor(at);
-      execute_statement();
-      return current_token;
-  }
+  settle_cursor(at);
+  execute_statement();
+  return current_token;
 }
 
 // A loop's passes are run in runs of at most this many, each by one call of run_passes(). A

@@ -11,18 +11,16 @@ namespace ulvane {
 std::array<uint8_t, MAX_TOKENS> expression_forms;
 std::array<int32_t, MAX_TOKENS> right_operand_ends;
 
-// Whether the tokens from `from` up to `end`, read once without error, can raise an error when
-// read again: only a division can, unless its divisor is a nonzero number literal.
-static bool can_raise(int32_t from, int32_t end) { return may_divide_by_zero(from, end); }
+// Tokens read once without error can raise an error when read again only by a division whose
+// divisor may be zero (may_divide_by_zero()): every name in them was found, and a name once
+// found stays found.
 
 // Called once per logical operator, when its right operand, up to `end`, has been read. Where
-// an operand ends depends only on the tokens, never on values. One that was read without error
-// has had every name in it found, and a name once found stays found; so when it holds no
-// division that can fail, reading it again cannot fail.
+// an operand ends depends only on the tokens, never on values.
 void note_right_operand(Index op, Index end) {
   int32_t from = static_cast<int32_t>(op + 1);
   int32_t after = static_cast<int32_t>(end);
-  right_operand_ends[op] = can_raise(from, after) ? RAISES_ERRORS : after;
+  right_operand_ends[op] = may_divide_by_zero(from, after) ? RAISES_ERRORS : after;
 }
 
 // Whether the value of the expression from `from` up to `end` is a truth, 1.0 or 0.0, as the
@@ -49,7 +47,9 @@ static int compound_operands(int32_t at, int32_t end) {
     int32_t core = prefix_ends[at];
     int32_t after = unary_end(at);
     bool group = token_types[core] == TOKEN_LPAREN;
-    if (group ? after_division && can_raise(core + 1, after - 1) : !operand_slots[core]) return 0;
+    if (group ? after_division && may_divide_by_zero(core + 1, after - 1) : !operand_slots[core]) {
+      return 0;
+    }
     if (after == end) return count;
     if (token_levels[after] < LEVEL_COMPARISON) return 0;
     after_division = after_division || token_types[after] == TOKEN_SLASH;
@@ -77,7 +77,7 @@ ExpressionForm form_of(int32_t at, int32_t end) {
   if (flat && length == 5) return FORM_THREE_OPERANDS;
   if (flat && length == 7) return FORM_FOUR_OPERANDS;
   if (flat && length == 9) return FORM_FIVE_OPERANDS;
-  if (gives_truth(at, end) && !can_raise(at, end)) return FORM_CONDITION;
+  if (gives_truth(at, end) && !may_divide_by_zero(at, end)) return FORM_CONDITION;
   if (int count = compound_operands(at, end)) {
     return static_cast<ExpressionForm>(FORM_COMPOUND_ONE + count - 1);
   }
