@@ -29,20 +29,35 @@ fi
 unpacked=$PWD/build-release/unpacked
 rm -rf "$unpacked" && mkdir -p "$unpacked"
 (cd "$unpacked" && for archive in ../ulvane-*.tar.gz ../ulvane-*.zip; do cmake -E tar xf "$archive"; done)
+# A static PIE: loaded at a random address, with no interpreter and no shared library.
+static_pie() {
+  readelf -h "$1" | grep -q 'Type: *DYN'
+  readelf -d "$1" | grep -q 'FLAGS_1.*PIE'
+  if readelf -l "$1" | grep -q INTERP || readelf -d "$1" | grep -q NEEDED; then
+    echo "$1 is not static" >&2
+    exit 1
+  fi
+}
 linux=$(echo "$unpacked"/ulvane-*-linux-x86_64)
-readelf -d "$linux/bin/ulvane" | grep -q '^There is no dynamic section in this file\.$'
+static_pie "$linux/bin/ulvane"
 "$linux/bin/ulvane" "$linux/share/doc/ulvane/examples/fizzbuzz.ulv" | cmp - examples/fizzbuzz.out
 arm64=$(echo "$unpacked"/ulvane-*-linux-aarch64)
 readelf -h "$arm64/bin/ulvane" | grep -q 'Machine: *AArch64'
-readelf -d "$arm64/bin/ulvane" | grep -q '^There is no dynamic section in this file\.$'
+static_pie "$arm64/bin/ulvane"
 qemu-aarch64 "$arm64/bin/ulvane" "$arm64/share/doc/ulvane/examples/fizzbuzz.ulv" | cmp - examples/fizzbuzz.out
 
-echo "== the Debian packages: lintian, and full RELRO in the binaries =="
-# Errors fail the run; the warnings kept are explained in cmake/install.cmake.
+echo "== the Debian packages: lintian, and a PIE with full RELRO in the binaries =="
+# Errors and hardening tags fail the run; the warning kept is explained in cmake/install.cmake.
 for deb in build-release/ulvane_*_amd64.deb build-release/ulvane_*_arm64.deb; do
-  lintian --fail-on error "$deb"
+  lintian --fail-on error "$deb" | tee build-release/lintian.log
+  if grep -q hardening- build-release/lintian.log; then
+    echo "lintian finds $deb not fully hardened" >&2
+    exit 1
+  fi
 done
 for binary in build-release/debian/ulvane build-release/debian-arm64/ulvane; do
+  readelf -h "$binary" | grep -q 'Type: *DYN'
+  readelf -d "$binary" | grep -q 'FLAGS_1.*PIE'
   readelf -l "$binary" | grep -q GNU_RELRO
   readelf -d "$binary" | grep -q 'FLAGS.*BIND_NOW'
 done

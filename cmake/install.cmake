@@ -58,10 +58,9 @@ install(FILES editors/vscode/package.json editors/vscode/language-configuration.
 install(FILES editors/vscode/syntaxes/ulvane.tmLanguage.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ulvane/vscode/syntaxes)
 
-# CI runs lintian over the package and fails on an error. Two warnings stay:
-# hardening-no-pie, since the interpreter is built position-dependent for speed (see
-# CMakeLists.txt), and initial-upload-closes-no-bugs, since the package is not uploaded to
-# Debian and its changelog has no request-for-packaging bug to close.
+# CI runs lintian over the package and fails on an error or a hardening tag. One warning
+# stays: initial-upload-closes-no-bugs, since the package is not uploaded to Debian and its
+# changelog has no request-for-packaging bug to close.
 set(CPACK_PACKAGE_CONTACT "${ULVANE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interpreter for the Ulvane scripting language")
 set(CPACK_PACKAGE_DESCRIPTION "Ulvane is a small scripting language of numbers, strings, variables, print,

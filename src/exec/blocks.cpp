@@ -82,7 +82,6 @@ struct IfBody {
   int32_t end;    // index just past the body
   int32_t close;  // index of the closing "}", or -1 when the body is left open
 };
-static std::array<IfBody, MAX_TOKENS> if_bodies;
 
 // Per statement in a loop body, once it has run without error: what it is, and for an
 // assignment of a number or an if the form of the expression it reads, so that on later
@@ -100,10 +99,16 @@ constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of i
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
 constexpr uint8_t testing(ExpressionForm form) { return IF_STATEMENT + form; }
 
-static std::array<uint8_t, MAX_TOKENS> statement_forms;
-
-// Per assignment of a number, the variable it sets.
-static std::array<Variable*, MAX_TOKENS> assignment_targets;
+// The two tables above, and per assignment of a number the variable it sets, in one object so
+// that one base address reaches them all (lexer.h).
+static struct {
+  std::array<IfBody, MAX_TOKENS> if_bodies;
+  std::array<uint8_t, MAX_TOKENS> statement_forms;
+  std::array<Variable*, MAX_TOKENS> assignment_targets;
+} notes;
+static constexpr auto& if_bodies = notes.if_bodies;
+static constexpr auto& statement_forms = notes.statement_forms;
+static constexpr auto& assignment_targets = notes.assignment_targets;
 
 // The first pass over an assignment in a loop body, the name at index at: carried out by the
 // statement's rules, then noted for later passes. Returns the index after the statement.

@@ -7,13 +7,6 @@
 
 namespace ulvane {
 
-std::array<int32_t, MAX_TOKENS> partners;
-std::array<int32_t, MAX_TOKENS> prefix_ends;
-std::array<int32_t, MAX_TOKENS> ands_before;
-std::array<int32_t, MAX_TOKENS> ors_before;
-std::array<int32_t, MAX_TOKENS> divisions_before;
-std::array<int32_t, MAX_TOKENS> innermost_groups;
-
 namespace {
 // One open bracket of the pass: where it stands, and the nearest "&&" and "||" that stood at
 // the nesting it opened inside, to be in force again once it closes.

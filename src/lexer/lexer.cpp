@@ -8,12 +8,8 @@
 
 namespace ulvane {
 
-std::array<Token, MAX_TOKENS> tokens;
+TokenTables token_tables;
 int32_t token_count = 0;
-std::array<uint8_t, MAX_TOKENS> token_types;
-std::array<int32_t, MAX_TOKENS> token_lines;
-std::array<double, MAX_TOKENS> token_numbers;
-std::array<uint8_t, MAX_TOKENS> token_levels;
 
 // Longest word or number: one less than a variable name's 64-byte field.
 constexpr int MAX_WORD = 63;

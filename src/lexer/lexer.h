@@ -51,33 +51,53 @@ struct Token {
   int32_t line;
 };
 
-// Written by tokenize() only; read-only while the script runs.
-extern std::array<Token, MAX_TOKENS> tokens;
+// The per-token tables live in one object, so that position-independent code reaches all of
+// them from one base address held in a register: as separate arrays, each would need an
+// address of its own loaded in every loop that reads it. Each table keeps its own name
+// below, a constant reference into the object.
+struct TokenTables {
+  // Compact copies of the facts the hot paths read, kept beside the table so that a loop
+  // walks a few bytes per token instead of 1 KB records. Written by tokenize().
+  std::array<uint8_t, MAX_TOKENS> types;
+  std::array<int32_t, MAX_TOKENS> lines;
+  std::array<double, MAX_TOKENS> numbers;  // atof of each number literal
+  std::array<uint8_t, MAX_TOKENS> levels;  // how tightly a binary operator binds
+
+  // Facts that depend only on the tokens, found once by find_token_facts() when the table is
+  // filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
+  // partners: for a bracket, the index of the bracket that closes or opens it ("(" with ")",
+  // "{" with "}"), or -1 when it has none. prefix_ends: for a token, the index of the first
+  // token from it on that is not "!" or "-". ands_before and ors_before: for a token, the index
+  // of the nearest "&&" or "||" before it at its own nesting of parentheses, or -1 (none since
+  // the "(" it stands inside, if any). divisions_before: for a token, how many "/" before it
+  // have a divisor that is not a nonzero number literal. innermost_groups: for a "(", the last "("
+  // of the run of parentheses that all close together with it, as in "((x))": the one whose
+  // contents are not one parenthesised expression again.
+  std::array<int32_t, MAX_TOKENS> partners;
+  std::array<int32_t, MAX_TOKENS> prefix_ends;
+  std::array<int32_t, MAX_TOKENS> ands_before;
+  std::array<int32_t, MAX_TOKENS> ors_before;
+  std::array<int32_t, MAX_TOKENS> divisions_before;
+  std::array<int32_t, MAX_TOKENS> innermost_groups;
+
+  // Written by tokenize() only; read-only while the script runs. Last, since it is large.
+  std::array<Token, MAX_TOKENS> tokens;
+};
+extern TokenTables token_tables;
 extern int32_t token_count;
 
-// Compact copies of the facts the hot paths read, kept beside the table so that a
-// loop walks a few bytes per token instead of 1 KB records. Written by tokenize().
-extern std::array<uint8_t, MAX_TOKENS> token_types;
-extern std::array<int32_t, MAX_TOKENS> token_lines;
-extern std::array<double, MAX_TOKENS> token_numbers;  // atof of each number literal
-extern std::array<uint8_t, MAX_TOKENS> token_levels;  // how tightly a binary operator binds
+inline constexpr auto& tokens = token_tables.tokens;
+inline constexpr auto& token_types = token_tables.types;
+inline constexpr auto& token_lines = token_tables.lines;
+inline constexpr auto& token_numbers = token_tables.numbers;
+inline constexpr auto& token_levels = token_tables.levels;
+inline constexpr auto& partners = token_tables.partners;
+inline constexpr auto& prefix_ends = token_tables.prefix_ends;
+inline constexpr auto& ands_before = token_tables.ands_before;
+inline constexpr auto& ors_before = token_tables.ors_before;
+inline constexpr auto& divisions_before = token_tables.divisions_before;
+inline constexpr auto& innermost_groups = token_tables.innermost_groups;
 
-// Facts that depend only on the tokens, found once by find_token_facts() when the table is
-// filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
-// partners: for a bracket, the index of the bracket that closes or opens it ("(" with ")",
-// "{" with "}"), or -1 when it has none. prefix_ends: for a token, the index of the first
-// token from it on that is not "!" or "-". ands_before and ors_before: for a token, the index
-// of the nearest "&&" or "||" before it at its own nesting of parentheses, or -1 (none since
-// the "(" it stands inside, if any). divisions_before: for a token, how many "/" before it
-// have a divisor that is not a nonzero number literal. innermost_groups: for a "(", the last "("
-// of the run of parentheses that all close together with it, as in "((x))": the one whose
-// contents are not one parenthesised expression again.
-extern std::array<int32_t, MAX_TOKENS> partners;
-extern std::array<int32_t, MAX_TOKENS> prefix_ends;
-extern std::array<int32_t, MAX_TOKENS> ands_before;
-extern std::array<int32_t, MAX_TOKENS> ors_before;
-extern std::array<int32_t, MAX_TOKENS> divisions_before;
-extern std::array<int32_t, MAX_TOKENS> innermost_groups;
 
 void find_token_facts();
 

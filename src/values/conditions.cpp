@@ -26,20 +26,18 @@ constexpr int32_t EXIT_TRUE = -1;
 // next atom's first token, or EXIT_TRUE or EXIT_FALSE. An atom of one number or variable, or of
 // two around a comparison, is one comparison of two values, read from where the operands'
 // values are: "a > b" is "b < a", "a != b" is "a == b" with its exits swapped, and "a" alone is
-// "a == 0" with its exits swapped.
-static std::array<uint8_t, MAX_TOKENS> atom_kinds;
-static std::array<const double*, MAX_TOKENS> atom_lefts;
-static std::array<const double*, MAX_TOKENS> atom_rights;
-static std::array<int32_t, MAX_TOKENS> true_exits;
-static std::array<int32_t, MAX_TOKENS> false_exits;
+// "a == 0" with its exits swapped. Per condition's first token: its first atom, and the index
+// just after the condition. Per atom of kind ATOM_BY_RULES, the form of its tokens read as an
+// expression of their own.
+static constexpr auto& atom_kinds = value_tables.atom_kinds;
+static constexpr auto& atom_lefts = value_tables.atom_lefts;
+static constexpr auto& atom_rights = value_tables.atom_rights;
+static constexpr auto& true_exits = value_tables.true_exits;
+static constexpr auto& false_exits = value_tables.false_exits;
+static constexpr auto& condition_entries = value_tables.condition_entries;
+static constexpr auto& condition_ends = value_tables.condition_ends;
+static constexpr auto& atom_forms = value_tables.atom_forms;
 static constexpr double zero = 0.0;
-
-// Per condition's first token: its first atom, and the index just after the condition.
-static std::array<int32_t, MAX_TOKENS> condition_entries;
-static std::array<int32_t, MAX_TOKENS> condition_ends;
-
-// Per atom of kind ATOM_BY_RULES, the form of its tokens read as an expression of their own.
-static std::array<uint8_t, MAX_TOKENS> atom_forms;
 
 // An atom that is not one comparison of two values: three to five operands around arithmetic
 // and comparison operators, and compound forms, are computed as such, any other atom by the

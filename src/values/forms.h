@@ -36,6 +36,27 @@
 
 namespace ulvane {
 
+struct Variable;
+
+// What the evaluator notes per token, in one object for the reason the token tables are
+// (lexer.h): one base address reaches them all. Each is described where its name is given;
+// the condition layouts' tables (from atom_kinds on) are read by conditions.cpp alone.
+struct ValueTables {
+  std::array<Variable*, MAX_TOKENS> entries;
+  std::array<const double*, MAX_TOKENS> operand_slots;
+  std::array<uint8_t, MAX_TOKENS> expression_forms;
+  std::array<int32_t, MAX_TOKENS> right_operand_ends;
+  std::array<uint8_t, MAX_TOKENS> atom_kinds;
+  std::array<const double*, MAX_TOKENS> atom_lefts;
+  std::array<const double*, MAX_TOKENS> atom_rights;
+  std::array<int32_t, MAX_TOKENS> true_exits;
+  std::array<int32_t, MAX_TOKENS> false_exits;
+  std::array<int32_t, MAX_TOKENS> condition_entries;
+  std::array<int32_t, MAX_TOKENS> condition_ends;
+  std::array<uint8_t, MAX_TOKENS> atom_forms;
+};
+extern ValueTables value_tables;
+
 // A build with ULVANE_RULES_ONLY notes and uses no form, nor any other fact learned by
 // reading: every expression and statement is read by the rules alone, every name looked up
 // again. It is the reference that the quick paths are checked against.
@@ -58,7 +79,7 @@ Parsed evaluate_by_rules(int32_t at);
 
 // Per token, where the value of the operand there is read from once it is known: the
 // number of a literal, or the number of the entry an identifier names.
-extern std::array<const double*, MAX_TOKENS> operand_slots;
+inline constexpr auto& operand_slots = value_tables.operand_slots;
 
 // ORDER ExpressionForm: the lengths in form_length() and the statement forms follow it.
 enum ExpressionForm : uint8_t {
@@ -87,7 +108,7 @@ enum ExpressionForm : uint8_t {
 static_assert(FORM_LESS - FORM_ADD == TOKEN_LT - TOKEN_PLUS && TOKEN_STAR - TOKEN_PLUS == 2);
 
 // Per token, the form of the expression that starts there, written by noting.cpp.
-extern std::array<uint8_t, MAX_TOKENS> expression_forms;
+inline constexpr auto& expression_forms = value_tables.expression_forms;
 
 // The length in tokens of an expression of a short or flat form; 0 for any other form.
 inline constexpr int32_t form_lengths[FORM_COUNT] = {0, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 0, 5, 7, 9};

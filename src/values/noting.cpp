@@ -8,9 +8,6 @@
 
 namespace ulvane {
 
-std::array<uint8_t, MAX_TOKENS> expression_forms;
-std::array<int32_t, MAX_TOKENS> right_operand_ends;
-
 // Tokens read once without error can raise an error when read again only by a division whose
 // divisor may be zero (may_divide_by_zero()): every name in them was found, and a name once
 // found stays found.

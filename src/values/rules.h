@@ -200,7 +200,7 @@ ULVANE_INLINE Read parse_comparison(Index at) {
 // note_right_operand(), noting.cpp).
 constexpr int32_t UNREAD = 0;
 constexpr int32_t RAISES_ERRORS = -1;
-extern std::array<int32_t, MAX_TOKENS> right_operand_ends;
+inline constexpr auto& right_operand_ends = value_tables.right_operand_ends;
 void note_right_operand(Index op, Index end);
 
 // Both sides of "&&" and "||" are always computed, since the right one may raise an error

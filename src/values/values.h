@@ -31,7 +31,7 @@ int find_variable(const char* name);
 // Per token, the entry the identifier there names, once it has been found. Sound because
 // entries are only appended and the first entry of a name wins; a name not yet found is
 // looked up again the next time.
-extern std::array<Variable*, MAX_TOKENS> token_entries;
+inline constexpr auto& token_entries = value_tables.entries;
 
 Variable* find_token_variable(int32_t token);
 [[noreturn]] void undefined_variable(int32_t token);

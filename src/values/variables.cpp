@@ -11,8 +11,7 @@ namespace ulvane {
 std::array<Variable, MAX_VARIABLES> vars;
 int32_t var_count = 0;
 
-std::array<Variable*, MAX_TOKENS> token_entries;
-std::array<const double*, MAX_TOKENS> operand_slots;
+ValueTables value_tables;
 
 static void copy_text(char* field, size_t size, const char* text) {
   size_t length = std::strlen(text);
