@@ -40,6 +40,7 @@ static std::array<double, MAX_STEPS> step_output;   // bytes of standard output 
 static std::array<int32_t, MAX_STEPS + 1> step_changes;  // its first change; ends at the next
 static std::array<int32_t, MAX_CHANGES> change_variable;  // index into vars
 static std::array<int32_t, MAX_CHANGES> change_string;    // 1: the value shown is a string
+static std::array<double, MAX_CHANGES> change_number;    // a number's exact value
 // The values as print shows them, in the order of the changes, each ended by a NUL.
 static std::array<char, MAX_TEXT_BYTES> texts;
 static int32_t step_count = 0;
@@ -60,7 +61,8 @@ static int32_t shown_count = 0;
 // The numbers the worker reads the record by; their order is the worker's too.
 enum RecordField { FIELD_STEPS, FIELD_CAPPED, FIELD_TOKENS, FIELD_FIRST, FIELD_LAST, FIELD_LINE,
                    FIELD_OUTPUT, FIELD_CHANGES, FIELD_CHANGE_COUNT, FIELD_VARIABLE, FIELD_STRING,
-                   FIELD_TEXTS, FIELD_TEXT_BYTES, FIELD_NAMES, FIELD_NAMES_BYTES, FIELD_COUNT };
+                   FIELD_TEXTS, FIELD_TEXT_BYTES, FIELD_NAMES, FIELD_NAMES_BYTES, FIELD_NUMBERS,
+                   FIELD_COUNT };
 
 // Bytes the worker has taken from standard output so far.
 EM_JS(double, output_written, (), { return Module['outputBytes'] || 0; });
@@ -68,6 +70,11 @@ EM_JS(double, output_written, (), { return Module['outputBytes'] || 0; });
 // Lets the worker pass on output that has waited long enough.
 EM_JS(void, check_waiting_output, (), {
   if (Module['checkOutput']) Module['checkOutput']();
+});
+
+// Tells the worker how many steps have been recorded, so that a long recording shows it.
+EM_JS(void, report_steps, (int32_t steps), {
+  if (Module['onSteps']) Module['onSteps'](steps);
 });
 
 // Copies the record out of memory and hands it to the worker's onRecord.
@@ -85,6 +92,7 @@ EM_JS(void, hand_over, (const int32_t* field), {
     variable: ints(at(9), changes), string: ints(at(10), changes),
     texts: HEAPU8.slice(at(11), at(11) + at(12)),
     names: HEAPU8.slice(at(13), at(13) + at(14)),
+    numbers: HEAPF64.slice(at(15) >> 3, (at(15) >> 3) + changes),
   });
 });
 
@@ -143,6 +151,7 @@ static bool add_change(int32_t i) {
   std::memcpy(texts.data() + text_bytes, value, static_cast<size_t>(length));
   change_variable[change_count] = i;
   change_string[change_count] = entry.is_string;
+  change_number[change_count] = entry.number;
   ++change_count;
   text_bytes += length;
   Shown& seen = shown[i];
@@ -195,6 +204,7 @@ static void hand_over_record() {
   field[FIELD_TEXT_BYTES] = text_bytes;
   field[FIELD_NAMES] = address(names.data());
   field[FIELD_NAMES_BYTES] = names_bytes;
+  field[FIELD_NUMBERS] = address(change_number.data());
   hand_over(field.data());
 }
 
@@ -229,8 +239,12 @@ void trace_step(int32_t at, bool condition) {
   step_last[step_count] = condition ? condition_end(at) : statement_end(at);
   step_line[step_count] = token_lines[at];
   ++step_count;
-  // The worker is still told of waiting output now and then while a run is recorded.
-  if (step_count % CHECK_INTERVAL == 0) check_waiting_output();
+  // The worker is still told of waiting output now and then while a run is recorded, and
+  // of how far the recording has come.
+  if (step_count % CHECK_INTERVAL == 0) {
+    check_waiting_output();
+    report_steps(step_count);
+  }
 }
 
 // The run has ended, by its end, by an error or by running out of room: the last step is

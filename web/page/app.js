@@ -6,7 +6,7 @@ import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
 import { tokenOffsets, scriptLine } from './highlight.js';
-import { ByteStore, Recording } from './stepper.js';
+import { ByteStore, Recording, unchangingLoop, unchangingLoopNote } from './stepper.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -16,6 +16,8 @@ const $ = (id) => document.getElementById(id);
 const ui = {
   examples: $('examples'),
   restore: $('restore'),
+  glanceOpen: $('glance-open'),
+  glance: $('glance'),
   run: $('run'),
   step: $('step'),
   stepper: $('stepper'),
@@ -107,11 +109,19 @@ const runner = new Runner('worker.js', {
     if (recording && fd === 1) recording.stdout.add(bytes);
     output.add(fd, bytes);
   },
+  steps(count) {
+    setStatus(`Still running: step ${count.toLocaleString('en')}… (Stop ends it)`, 'running');
+  },
   record(record) {
     recording.record = record;
     // Output after the last recorded step is never shown in Step mode.
     recording.stdout.limit = record.steps > 0 ? record.output[record.steps - 1] : 0;
-    if (record.capped) setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…`, 'running');
+    if (!record.capped) return;
+    const tokens = tokenOffsets(recording.script);
+    const loop = unchangingLoop(record, recording.script, tokens.length === record.tokens - 1 ? tokens : null);
+    recording.endless = loop && unchangingLoopNote(loop);
+    setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
+      (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
   },
   exit(status) {
     output.finish();
@@ -196,6 +206,7 @@ function enterStepMode(end) {
   if (done.record.capped) {
     notes.push(`Only the first ${shown.length.toLocaleString('en')} steps were recorded; the run went on ` +
       (end ? 'unrecorded to its end.' : 'unrecorded until it was stopped.'));
+    if (done.endless) notes.push(done.endless);
   } else if (!end) {
     notes.push('The run was stopped: its last step is the last one shown.');
   }
@@ -245,7 +256,7 @@ function quoted(text) {
 }
 
 function showVariables(variables) {
-  const rows = variables.map(({ name, value, string, changed, shadowed }) => {
+  const rows = variables.map(({ name, value, string, exact, changed, shadowed }) => {
     const row = document.createElement('tr');
     if (changed) row.classList.add('changed');
     if (shadowed) row.classList.add('shadowed');
@@ -255,6 +266,15 @@ function showVariables(variables) {
     const text = valueCell.appendChild(document.createElement('span'));
     text.className = string ? 'value-string' : 'value-number';
     text.textContent = string ? quoted(value) : value;
+    if (exact !== null) {
+      // Shown beside the printed value on hover and on focus; read out with it.
+      text.dataset.exact = exact;
+      text.tabIndex = 0;
+      text.title = `exactly ${exact}`;
+      const whole = valueCell.appendChild(document.createElement('span'));
+      whole.className = 'visually-hidden';
+      whole.textContent = ` (exactly ${exact})`;
+    }
     const notes = [];
     if (changed) notes.push('changed');
     if (shadowed) notes.push(`never read: the first ${name} is used`);
@@ -322,6 +342,8 @@ ui.restore.addEventListener('click', () => {
   ui.examples.value = '';
   editor.input.focus();
 });
+// The summary of the language opens over the page; Esc or Close returns to where one was.
+ui.glanceOpen.addEventListener('click', () => ui.glance.showModal());
 ui.run.addEventListener('click', run);
 ui.step.addEventListener('click', step);
 ui.stepFirst.addEventListener('click', () => moveStep(0));
@@ -351,7 +373,7 @@ document.addEventListener('keydown', (event) => {
     event.shiftKey ? step() : run();
     return;
   }
-  if (!stepping || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (!stepping || ui.glance.open || event.ctrlKey || event.metaKey || event.altKey) return;
   const target = event.target;
   // In the editor, Escape is the first half of leaving it with Tab.
   if (event.key === 'Escape' && !target.matches?.('textarea')) {

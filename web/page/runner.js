@@ -4,7 +4,8 @@
 // recorded step by step (Step); its record arrives before the run's end.
 
 export class Runner {
-  // handlers: output(fd, bytes), record(record), exit(status), failed(message).
+  // handlers: output(fd, bytes), steps(count) while a run is recorded, record(record),
+  // exit(status), failed(message).
   constructor(workerUrl, handlers) {
     this.workerUrl = workerUrl;
     this.handlers = handlers;
@@ -37,6 +38,7 @@ export class Runner {
       if (worker !== this.current) return;
       if (data.type === 'output') this.handlers.output(data.fd, data.bytes);
       else if (data.type === 'record') this.handlers.record(data.record);
+      else if (data.type === 'steps') this.handlers.steps(data.steps);
       else if (data.type === 'exit') this.finish('exit', data.status);
       else this.finish('failed', data.message);
     };

@@ -3,6 +3,8 @@
 // again; the record says for each what it changed, and a variable's value at any step is
 // found by a search through its own changes, so moving anywhere in the run costs the same.
 
+import { scriptLine } from './highlight.js';
+
 export class Recording {
   // record: the worker's record; stdout: every byte of standard output kept while recording;
   // end: { status, stderr } of the run, or null when it was stopped.
@@ -20,6 +22,7 @@ export class Recording {
       steps: [],
       values: [],
       strings: [],
+      numbers: [],
     }));
     for (let step = 0; step < record.steps; step++) {
       for (let change = record.changes[step]; change < record.changes[step + 1]; change++) {
@@ -27,6 +30,7 @@ export class Recording {
         variable.steps.push(step);
         variable.values.push(record.values[change]);
         variable.strings.push(record.string[change] !== 0);
+        variable.numbers.push(record.numbers[change]);
       }
     }
   }
@@ -36,8 +40,9 @@ export class Recording {
     return { first: this.record.first[step], last: this.record.last[step], line: this.record.line[step] };
   }
 
-  // The variables declared by the end of step, each with { name, value, string, changed,
-  // shadowed }.
+  // The variables declared by the end of step, each with { name, value, string, exact,
+  // changed, shadowed }: value as print shows it, and exact the number's whole value when
+  // print's six digits do not show all of it, else null.
   variablesAt(step) {
     const shown = [];
     for (const variable of this.variables) {
@@ -47,6 +52,7 @@ export class Recording {
         name: variable.name,
         value: variable.values[index],
         string: variable.strings[index],
+        exact: variable.strings[index] ? null : exactWhereHidden(variable.values[index], variable.numbers[index]),
         changed: variable.steps[index] === step,
         shadowed: variable.shadowed,
       });
@@ -65,6 +71,69 @@ export class Recording {
     const last = step === this.length - 1 && !this.record.capped && this.end;
     return last && this.end.status !== 0 ? this.end.stderr : '';
   }
+}
+
+// When a recording that reached its cap ends in a loop that reads its condition pass after
+// pass with none of the condition's variables changed, that loop: { line, condition, names },
+// the condition's text and the names it reads; else null. Only the passes of the loop's
+// latest start count (steps outside its body end them), so a loop started again and again
+// by an outer one is judged by its last run alone. line is the script's line as the editor
+// shows it. tokens: the script's tokens as the lexer makes them, or null when the page could
+// not find them exactly.
+export function unchangingLoop(record, script, tokens) {
+  if (!record.capped || !tokens) return null;
+  const text = (i) => script.slice(tokens[i].start, tokens[i].end);
+  const first = (step) => record.first[step];
+  // A loop's condition step starts just after "while (": no statement starts after a "(".
+  const isCondition = (step) => first(step) >= 2 && text(first(step) - 1) === '(' && text(first(step) - 2) === 'while';
+  let last = record.steps - 1;
+  while (last >= 0 && !isCondition(last)) last--;
+  if (last < 0) return null;
+  const start = first(last);
+  const end = record.last[last];
+  // The body: from the "{" after the condition's ")" to the brace that closes it.
+  const open = end + 2;
+  let close = open;
+  for (let depth = 0; close < tokens.length; close++) {
+    if (text(close) === '{') depth++;
+    if (text(close) === '}' && --depth === 0) break;
+  }
+  const names = new Set();
+  for (let i = start; i <= end; i++) if (tokens[i].type === 'identifier') names.add(text(i));
+  // Only the first variable of a name is ever read.
+  const read = (change) => {
+    const name = record.names[record.variable[change]];
+    return names.has(name) && record.names.indexOf(name) === record.variable[change];
+  };
+  let passes = 1;
+  for (let step = last - 1; step >= 0; step--) {
+    if (first(step) === start) {
+      passes++;
+    } else if (first(step) <= open || first(step) >= close) {
+      break;
+    }
+    for (let change = record.changes[step]; change < record.changes[step + 1]; change++) {
+      if (read(change)) return null;
+    }
+  }
+  if (passes < 2) return null;
+  return { line: scriptLine(script, record.line[last]), condition: script.slice(tokens[start].start, tokens[end].end), names: [...names] };
+}
+
+// A sentence for a learner on why such a loop never ends.
+export function unchangingLoopNote({ line, condition, names }) {
+  const loop = `The loop on line ${line}, while (${condition}),`;
+  if (names.length === 0) return `${loop} has no variable in its condition, so it never changes: the loop never ends.`;
+  const list = names.length === 1 ? names[0] : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+  return `${loop} runs pass after pass without changing ${list}, so its condition stays true: the loop never ends. Change ${names.length === 1 ? 'it' : 'them'} inside the loop.`;
+}
+
+// A number's shortest text that reads back as exactly it, when `shown` (print's text) does not
+// read back as it; null when print shows it whole (and for infinities and NaN, which print
+// names as they are).
+export function exactWhereHidden(shown, number) {
+  if (!Number.isFinite(number) || Number(shown) === number) return null;
+  return Object.is(number, -0) ? '-0' : String(number);
 }
 
 // The index of the last number in the ascending `numbers` that is at most `value`, or -1.

@@ -123,15 +123,26 @@ loadFailure.catch(() => {});
 const ready = createUlvane({ print() {}, printErr() {}, instantiateWasm });
 
 // The record as the page reads it: the interpreter's arrays, the names of the variables and
-// the values of the changes as text.
+// the values of the changes as text (a number's exact value is in numbers).
 function sendRecord(record) {
   const decoder = new TextDecoder();
   const names = decoder.decode(record.names).split('\n').slice(0, -1);
   const values = decoder.decode(record.texts).split('\0').slice(0, -1);
   const { texts: _texts, names: _names, ...arrays } = record;
   sendHeld();
-  const buffers = ['first', 'last', 'line', 'output', 'changes', 'variable', 'string'].map((key) => arrays[key].buffer);
+  const buffers = ['first', 'last', 'line', 'output', 'changes', 'variable', 'string', 'numbers']
+    .map((key) => arrays[key].buffer);
   postMessage({ type: 'record', record: { ...arrays, names, values } }, buffers);
+}
+
+// How many steps a recording has made, sent at most once per output window: a long
+// recording says so while it goes on.
+let stepsSent = -Infinity;
+function sendSteps(steps) {
+  const now = performance.now();
+  if (now - stepsSent < WINDOW_MS) return;
+  stepsSent = now;
+  postMessage({ type: 'steps', steps });
 }
 
 self.onmessage = async (event) => {
@@ -150,6 +161,7 @@ self.onmessage = async (event) => {
   }
   if (event.data.record) {
     module.onRecord = sendRecord;
+    module.onSteps = sendSteps;
     module._ulvane_record_run();
   }
   try {

@@ -307,7 +307,7 @@ describe('the web playground', () => {
       });
     });
     // Every control shows where the focus is, the editor included.
-    for (const selector of ['.editor-input', '#run', '#step', '#share', '#examples', '#output']) {
+    for (const selector of ['.editor-input', '#run', '#step', '#share', '#examples', '#glance-open', '#output']) {
       await page.focus(selector);
       await page.keyboard.press('Shift');
       const outline = await page.$eval(selector, (e) => getComputedStyle(e).outlineStyle);
@@ -331,6 +331,24 @@ describe('the web playground', () => {
       assert.deepEqual(found, [], `${mode}: serious or critical findings`);
     };
     await audit('editing');
+    // The summary of the language opens over the page, passes the audit, and Esc closes it
+    // with the focus back on its button.
+    await page.click('#glance-open');
+    await page.waitForFunction(() => document.getElementById('glance').open);
+    assert.match(await page.textContent('#glance'), /What there is not, and what to write instead/);
+    await audit('language at a glance');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('glance').open);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'glance-open');
+    // Its links lead to the guide's sections, built from docs/language.md.
+    const guide = await browser.context.newPage();
+    for (const link of await page.$$eval('#glance a, .learn a', (links) => links.map((a) => a.href))) {
+      await guide.goto(link);
+      const anchor = new URL(link).hash.slice(1);
+      if (anchor) assert.ok(await guide.$(`[id="${anchor}"]`), `${link} has its section`);
+      assert.equal(await guide.title(), 'The Ulvane language');
+    }
+    await guide.close();
     await setScript(page, 'var a = 1;\nprint(a);\nprint(b);\n');
     await run(page);
     await audit('after an error');

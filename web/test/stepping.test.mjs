@@ -201,6 +201,14 @@ describe('Step mode', () => {
       assert.equal(shown.variables[i].kind, name in strings ? 'value-string' : 'value-number', name);
       assert.equal(shown.variables[i].shadowed, false);
     });
+    // A number print rounds shows its exact value on hover and focus; one it shows whole
+    // (1e+06, 1e+62), infinity and NaN do not.
+    const exact = await page.$$eval('#variables [data-exact]', (spans) =>
+      spans.map((span) => [span.closest('tr').cells[0].textContent, span.dataset.exact]));
+    assert.deepEqual(exact, [['third', String(1 / 3)]]);
+    await page.focus('#variables [data-exact]');
+    const after = await page.$eval('#variables [data-exact]', (span) => getComputedStyle(span, '::after').content);
+    assert.equal(after, `" = ${1 / 3}"`);
     const duplicate = shown.variables.at(-1);
     assert.deepEqual([duplicate.value, duplicate.shadowed], ['3', true]);
     assert.match(await page.textContent('#variables tbody tr:last-child'), /never read/);
@@ -289,6 +297,7 @@ describe('Step mode', () => {
     assert.equal(await page.textContent('#status'), 'exit status 0', 'the run went on to its end');
     assert.equal(await page.textContent('#step-position'), 'Step 1 of 100,000');
     assert.match(await page.textContent('#step-note'), /first 100,000 steps were recorded; the run went on unrecorded to its end/);
+    assert.doesNotMatch(await page.textContent('#step-note'), /never ends/, 'a loop that counts up ends');
     // var and while, then per pass the condition and the assignment.
     await page.click('#step-last');
     const last = await state(page);
@@ -327,12 +336,21 @@ describe('Step mode', () => {
   test('Stop ends a recording and steps through what was recorded', async () => {
     const { page } = session;
     await setScript(page, 'var n = 0;\nwhile (1) {\n  n = n + 1;\n  print(n);\n}\n');
+    // Every status the recording shows, to see that it said how far it had come.
+    await page.evaluate(() => {
+      window.statuses = [];
+      new MutationObserver(() => window.statuses.push(document.getElementById('status').textContent))
+        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
     await page.click('#step');
     await page.waitForFunction(() => /running on unrecorded/.test(document.getElementById('status').textContent));
+    assert.ok((await page.evaluate(() => window.statuses)).some((text) => /^Still running: step [\d,]+… \(Stop ends it\)$/.test(text)));
+    assert.match(await page.textContent('#status'), /The loop on line 2 never ends: Stop ends it\.$/);
     await page.click('#stop');
     await page.waitForSelector('#stepper:not([hidden])');
     assert.equal(await page.textContent('#status'), 'Stopped');
     assert.match(await page.textContent('#step-note'), /unrecorded until it was stopped/);
+    assert.match(await page.textContent('#step-note'), /The loop on line 2, while \(1\), has no variable in its condition/);
     await page.click('#step-last');
     const last = await state(page);
     // var and while, then per pass the condition, the assignment and the print.
@@ -344,5 +362,20 @@ describe('Step mode', () => {
     assert.ok(last.stdout.endsWith(`\n${printedLast}\n`), 'the output ends with the last recorded print');
     await frames(page);
     assert.deepEqual(await state(page), last, 'nothing changes once stopped');
+  });
+
+  test('an endless inner loop is named by its line and the variables it never changes', async () => {
+    const { page } = session;
+    // The inner loop ends twice, then its third start never changes col: only that start counts.
+    const script = 'sg<nel>\nvar row = 0;\nvar col = 0;\nwhile (row < 3) {\n  col = 0;\n' +
+      '  while (col < row + 1) {\n    if (row < 2) { col = col + 1; }\n  }\n  row = row + 1;\n}\n';
+    await setScript(page, script);
+    await page.click('#step');
+    await page.waitForFunction(() => /running on unrecorded/.test(document.getElementById('status').textContent));
+    assert.match(await page.textContent('#status'), /The loop on line 6 never ends/);
+    await page.click('#stop');
+    await page.waitForSelector('#stepper:not([hidden])');
+    assert.match(await page.textContent('#step-note'),
+      /The loop on line 6, while \(col < row \+ 1\), runs pass after pass without changing col and row, so its condition stays true/);
   });
 });

@@ -1,10 +1,12 @@
 // Assembles the web playground: copies the page and the WebAssembly build into the output
-// folder, writes examples.js from the repository's examples/*.ulv, and stamps the offline
-// service worker with the list of files and a version that changes with their content.
+// folder, writes examples.js from the repository's examples/*.ulv and guide.html from the
+// language guide, and stamps the offline service worker with the list of files and a version
+// that changes with their content.
 // Usage: node assemble.mjs SOURCE_DIR WASM_DIR OUT_DIR
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { markdownToHtml } from './markdown.mjs';
 
 const [sourceDir, wasmDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -38,6 +40,32 @@ writeFileSync(
     `export const examples = ${JSON.stringify(examples, null, 2)};\n`,
 );
 files.push('examples.js');
+
+// The guide, in the page's styles, with a way back to the playground.
+const guide = markdownToHtml(readFileSync(join(sourceDir, 'docs', 'language.md'), 'utf8'));
+writeFileSync(
+  join(outDir, 'guide.html'),
+  `<!doctype html>
+<!-- Generated from docs/language.md when the page was built. -->
+<html lang="en">
+<head>
+  <meta charset="utf-8">
+  <meta name="viewport" content="width=device-width, initial-scale=1">
+  <meta name="color-scheme" content="light dark">
+  <title>The Ulvane language</title>
+  <link rel="icon" href="data:,">
+  <link rel="stylesheet" href="style.css">
+</head>
+<body class="guide">
+  <nav><a href="./">Back to the playground</a></nav>
+  <main>
+${guide}
+  </main>
+</body>
+</html>
+`,
+);
+files.push('guide.html');
 files.sort();
 
 const hash = createHash('sha256');
