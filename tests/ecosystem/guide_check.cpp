@@ -2,7 +2,8 @@
 // prints with what the guide shows, byte for byte. An example is a block tagged `ulvane`; the
 // next blocks tagged `output` (standard output) and `error` (standard error, exit status 1)
 // hold what it prints. No output block means it prints nothing; no error block means it ends
-// with status 0. In Markdown a block is fenced with ``` and tagged after the opening fence;
+// with status 0. An output block tagged `output no-newline` holds output that stops before the
+// newline its last line shows, as a print cut short by an error leaves it. In Markdown a block is fenced with ``` and tagged after the opening fence;
 // in a manual page it runs from .EX to .EE, tagged by a comment line `.\" TAG` just before.
 // Every block must say what it holds (sh, text, ...), so that no example can be shown in an
 // untagged block and escape the check.
@@ -21,6 +22,7 @@ struct Block {
   std::string tag;   // what kind of block: ulvane, output, error or another
   std::string text;  // every line of the block, each with its newline
   int line = 0;      // line where the block opens
+  bool no_newline = false;  // the text ends without the newline of its last line
 };
 
 struct Example {
@@ -69,6 +71,7 @@ bool read_blocks(const std::string& guide, std::vector<Block>& blocks, std::stri
     if (fenced) {
       std::string info = lines[i].substr(3);
       block.tag = info.substr(0, info.find(' '));
+      block.no_newline = info == "output no-newline";
     } else if (i > 0 && starts_with(lines[i - 1], ".\\\" ")) {
       block.tag = lines[i - 1].substr(4);
     }
@@ -81,6 +84,7 @@ bool read_blocks(const std::string& guide, std::vector<Block>& blocks, std::stri
       problem = "line " + std::to_string(block.line) + ": block is never closed";
       return false;
     }
+    if (block.no_newline && !block.text.empty()) block.text.pop_back();
     blocks.push_back(block);
     i = j;
   }

@@ -7,6 +7,10 @@ import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
 import { tokenOffsets, scriptLine } from './highlight.js';
 import { ByteStore, Recording, unchangingLoop, unchangingLoopNote } from './stepper.js';
+import { quoted } from './values.js';
+import { applyFix, explainError } from './explain.js';
+import { diagnostics } from './diagnostics.js';
+import { describeStep, wordsOf } from './narrate.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -29,6 +33,20 @@ const ui = {
   stepPosition: $('step-position'),
   stepLeave: $('step-leave'),
   stepNote: $('step-note'),
+  stepSays: $('step-says'),
+  predict: $('predict'),
+  prediction: $('prediction'),
+  guess: $('guess'),
+  guessLabel: $('guess-label'),
+  explain: $('explain'),
+  explainMeaning: $('explain-meaning'),
+  explainDetail: $('explain-detail'),
+  explainFix: $('explain-fix'),
+  explainYours: $('explain-yours'),
+  explainCode: $('explain-code'),
+  explainWrong: $('explain-wrong'),
+  explainRight: $('explain-right'),
+  applyFix: $('apply-fix'),
   variablesPane: $('variables-pane'),
   variables: document.querySelector('#variables tbody'),
   noVariables: $('no-variables'),
@@ -74,6 +92,7 @@ const editor = new Editor($('editor'), () => {
   if (example && example.text !== editor.text) ui.examples.value = '';
   leaveStepMode();
   ui.errorNote.hidden = true;
+  hideExplanation();
   keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
 });
@@ -127,7 +146,8 @@ const runner = new Runner('worker.js', {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
-    announceEnd(`Finished, exit status ${status}.`);
+    const explained = showExplanation(ui.stderr.textContent, ran);
+    announceEnd(`Finished, exit status ${status}.`, explained);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
     if (named) showErrorLine(scriptLine(ran, Number(named[1])));
@@ -155,20 +175,70 @@ function clearErrorLine() {
   ui.errorNote.hidden = true;
 }
 
-// Says once how a run ended, with its error line or the end of its output.
-function announceEnd(ending) {
+// Says once how a run ended, with its error line or the end of its output, and what the
+// error means.
+function announceEnd(ending, explained = '') {
   const error = ui.stderr.textContent.trim();
   const lines = ui.stdout.textContent.split('\n').filter((line) => line !== '');
   const shown = lines.length <= 3 ? lines.join('. ') : `${lines.length} lines, the last: ${lines.at(-1)}`;
   const parts = [ending, lines.length ? `Output: ${shown}.` : 'No output.'];
   if (error) parts.push(error);
+  if (explained) parts.push(explained);
   ui.announce.textContent = parts.join(' ');
+}
+
+// The fix the explanation offers, while the script is the one it was made for.
+let offeredFix = null;
+
+// Explains the error in stderr under the output, from the catalogue; returns the explanation
+// as plain text for the announcement, or '' when there is none.
+function showExplanation(stderr, script) {
+  hideExplanation();
+  let found = null;
+  try {
+    found = explainError(stderr, script);
+  } catch (error) {
+    // A fault in explaining must not stop the run's end from showing; it is still thrown.
+    queueMicrotask(() => {
+      throw error;
+    });
+  }
+  const entry = found && diagnostics.find((d) => d.code === found.code);
+  if (!entry) return '';
+  ui.explain.dataset.code = entry.code;
+  ui.explainMeaning.innerHTML = entry.meaning;
+  ui.explainFix.innerHTML = entry.fix;
+  ui.explainDetail.textContent = found.detail;
+  ui.explainDetail.hidden = !found.detail;
+  ui.explainWrong.textContent = entry.wrong;
+  ui.explainRight.textContent = entry.right;
+  if (found.fix) {
+    offeredFix = { script, fix: found.fix };
+    ui.explainCode.textContent = changedLines(script, found.fix);
+  }
+  ui.explainYours.hidden = !found.fix;
+  ui.explain.hidden = false;
+  return [ui.explainMeaning.textContent, found.detail, `How to fix it: ${ui.explainFix.textContent}`].filter(Boolean).join(' ');
+}
+
+function hideExplanation() {
+  ui.explain.hidden = true;
+  offeredFix = null;
+}
+
+// The whole lines of the script that a fix changes, as they read with it.
+function changedLines(script, fix) {
+  const fixed = applyFix(script, fix);
+  const start = fixed.lastIndexOf('\n', fix.start - 1) + 1;
+  const newline = fixed.indexOf('\n', fix.start + fix.text.length);
+  return fixed.slice(start, newline < 0 ? fixed.length : newline);
 }
 
 function start(record) {
   leaveStepMode();
   ran = editor.text;
   clearErrorLine();
+  hideExplanation();
   ui.announce.textContent = '';
   output.reset();
   recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
@@ -200,7 +270,13 @@ function enterStepMode(end) {
   const tokens = tokenOffsets(done.script);
   // The page finds the tokens as the lexer does; should it ever differ, lines are marked.
   const exact = tokens.length === done.record.tokens - 1;
-  stepping = { shown, tokens: exact ? tokens : null, step: 0, script: done.script };
+  stepping = {
+    shown,
+    tokens: exact ? tokens : null,
+    words: exact ? wordsOf(done.script, tokens) : null,
+    step: 0,
+    script: done.script,
+  };
   ui.stepSlider.max = String(shown.length);
   const notes = [];
   if (done.record.capped) {
@@ -225,11 +301,15 @@ function leaveStepMode() {
   stepping = null;
   ui.stepper.hidden = true;
   ui.variablesPane.hidden = true;
+  ui.prediction.hidden = true;
   document.body.classList.remove('stepping');
   editor.clearStep();
+  editor.showRunCounts(null);
 }
 
-function showStep(step) {
+// Shows step; said: a sentence to say before what the step did.
+function showStep(step, said = '') {
+  ui.prediction.hidden = true;
   const { shown } = stepping;
   step = Math.max(0, Math.min(shown.length - 1, step));
   stepping.step = step;
@@ -242,17 +322,12 @@ function showStep(step) {
   }
   showVariables(shown.variablesAt(step));
   output.show(shown.outputAt(step), shown.errorAt(step));
+  ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
+  editor.showRunCounts(shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line)));
   ui.stepSlider.value = String(step + 1);
   ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;
   ui.stepFirst.disabled = ui.stepBack.disabled = step === 0;
   ui.stepForward.disabled = ui.stepLast.disabled = step === shown.length - 1;
-}
-
-const ESCAPES = { '\\': '\\\\', '"': '\\"', '\n': '\\n', '\t': '\\t', '\r': '\\r' };
-
-// A string as a script would write it, so that "12" does not pass for the number 12.
-function quoted(text) {
-  return `"${text.replace(/[\\"\n\t\r]/g, (c) => ESCAPES[c])}"`;
 }
 
 function showVariables(variables) {
@@ -292,6 +367,59 @@ function showVariables(variables) {
 function moveStep(to) {
   if (stepping && !ui.stepper.hidden) showStep(to);
 }
+
+// The Predict switch is remembered, as the script is.
+const PREDICT = `ulvane-playground ${location.pathname} predict`;
+try {
+  ui.predict.checked = localStorage.getItem(PREDICT) === 'on';
+} catch {
+  // Off when storage is not available.
+}
+ui.predict.addEventListener('change', () => {
+  try {
+    localStorage.setItem(PREDICT, ui.predict.checked ? 'on' : 'off');
+  } catch {
+    // Not remembered.
+  }
+  if (!ui.predict.checked && stepping) ui.prediction.hidden = true;
+});
+
+// One step forward; with Predict on, when the next step changes a variable, the page first
+// asks for its new value.
+function forward() {
+  if (!stepping || ui.stepper.hidden) return;
+  const { shown, step } = stepping;
+  const next = step + 1;
+  const change = ui.predict.checked && next < shown.length ? shown.changesOf(next)[0] : null;
+  if (!change) {
+    moveStep(next);
+    return;
+  }
+  const name = shown.record.names[change.variable];
+  const { first, last } = shown.at(next);
+  const statement = stepping.words ? stepping.script.slice(stepping.words[first].start, stepping.words[last].end) : 'the next step';
+  stepping.guessing = { next, name, change };
+  ui.guessLabel.textContent = `Next: ${statement} What will ${name} be after it?`;
+  ui.guess.value = '';
+  ui.prediction.hidden = false;
+  ui.guess.focus();
+}
+
+ui.prediction.addEventListener('submit', (event) => {
+  event.preventDefault();
+  const guessing = stepping?.guessing;
+  if (!guessing) return;
+  stepping.guessing = null;
+  const { next, name, change } = guessing;
+  const string = stepping.shown.record.string[stepping.shown.record.changes[next]] !== 0;
+  const shownValue = string ? quoted(change.value) : change.value;
+  const guess = ui.guess.value.trim();
+  const exact = stepping.shown.record.numbers[stepping.shown.record.changes[next]];
+  const right = string ? guess === change.value || guess === shownValue
+    : guess === change.value || (guess !== '' && Number(guess) === exact);
+  showStep(next, right ? `Right: ${name} is now ${shownValue}.` : `Not quite: you said ${guess || 'nothing'}, and ${name} is now ${shownValue}.`);
+  ui.stepForward.focus();
+});
 
 function loadExample(name) {
   const example = examples.find((e) => e.name === name);
@@ -348,7 +476,7 @@ ui.run.addEventListener('click', run);
 ui.step.addEventListener('click', step);
 ui.stepFirst.addEventListener('click', () => moveStep(0));
 ui.stepBack.addEventListener('click', () => moveStep(stepping.step - 1));
-ui.stepForward.addEventListener('click', () => moveStep(stepping.step + 1));
+ui.stepForward.addEventListener('click', forward);
 ui.stepLast.addEventListener('click', () => moveStep(Infinity));
 ui.stepSlider.addEventListener('input', () => moveStep(Number(ui.stepSlider.value) - 1));
 ui.stepLeave.addEventListener('click', () => {
@@ -356,13 +484,19 @@ ui.stepLeave.addEventListener('click', () => {
   editor.input.focus();
 });
 ui.stop.addEventListener('click', stop);
+ui.applyFix.addEventListener('click', () => {
+  if (!offeredFix || offeredFix.script !== editor.text) return;
+  const { fix } = offeredFix;
+  editor.replaceRange(fix.start, fix.end, fix.text);
+  editor.input.focus();
+});
 ui.share.addEventListener('click', share);
 window.addEventListener('hashchange', loadFromAddress);
 // Keys that move through the steps, when no text field or the slider (which has its own) has
 // the focus.
 const STEP_KEYS = {
   ArrowLeft: () => stepping.step - 1,
-  ArrowRight: () => stepping.step + 1,
+  ArrowRight: null,
   Home: () => 0,
   End: () => Infinity,
 };
@@ -375,12 +509,18 @@ document.addEventListener('keydown', (event) => {
   }
   if (!stepping || ui.glance.open || event.ctrlKey || event.metaKey || event.altKey) return;
   const target = event.target;
-  // In the editor, Escape is the first half of leaving it with Tab.
-  if (event.key === 'Escape' && !target.matches?.('textarea')) {
+  // Escape in a guess takes the question back; in the editor, it is the first half of
+  // leaving it with Tab.
+  if (event.key === 'Escape' && target === ui.guess) {
+    stepping.guessing = null;
+    ui.prediction.hidden = true;
+    ui.stepForward.focus();
+  } else if (event.key === 'Escape' && !target.matches?.('textarea')) {
     leaveStepMode();
-  } else if (STEP_KEYS[event.key] && !target.matches?.('textarea, input, select')) {
+  } else if (event.key in STEP_KEYS && !target.matches?.('textarea, input, select')) {
     event.preventDefault();
-    moveStep(STEP_KEYS[event.key]());
+    if (STEP_KEYS[event.key]) moveStep(STEP_KEYS[event.key]());
+    else forward();
   }
 });
 

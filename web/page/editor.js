@@ -120,6 +120,24 @@ export class Editor {
     this.errorLine = 0;
   }
 
+  // Replaces the text from start to end with `text`, as typing would (it can be undone).
+  replaceRange(start, end, text) {
+    this.input.focus();
+    this.input.setSelectionRange(start, end);
+    this.insert(text);
+  }
+
+  // Shows beside each line number how many times the line has run (runs: a Map from line to
+  // count, or null to show none); lines run more than once stand out.
+  showRunCounts(runs) {
+    for (const [index, number] of [...this.gutter.children].entries()) {
+      const count = runs?.get(index + 1);
+      if (count) number.dataset.runs = String(count);
+      else delete number.dataset.runs;
+      number.classList.toggle('repeated', count > 1);
+    }
+  }
+
   // Replaces the selection with `text`, then selects [start, end) counted from where the
   // inserted text begins (by default the caret goes after it).
   insert(text, start = text.length, end = start) {

@@ -60,6 +60,38 @@ export class Recording {
     return shown;
   }
 
+  // The changes step made, each { variable, value }: the variable's index and the value as
+  // print shows it.
+  changesOf(step) {
+    const changes = [];
+    for (let change = this.record.changes[step]; change < this.record.changes[step + 1]; change++) {
+      changes.push({ variable: this.record.variable[change], value: this.record.values[change] });
+    }
+    return changes;
+  }
+
+  // How many times each line has run by the end of step, as a Map from line to count: a
+  // line runs each time a step starts on it after a step on another line. lineOf turns a
+  // line of the record into the editor's line.
+  lineRunsAt(step, lineOf) {
+    if (!this.runStarts) {
+      // Per line, the steps that start a run of it, in order.
+      this.runStarts = new Map();
+      for (let s = 0; s < this.length; s++) {
+        const line = lineOf(this.record.line[s]);
+        if (s > 0 && lineOf(this.record.line[s - 1]) === line) continue;
+        if (!this.runStarts.has(line)) this.runStarts.set(line, []);
+        this.runStarts.get(line).push(s);
+      }
+    }
+    const runs = new Map();
+    for (const [line, starts] of this.runStarts) {
+      const count = lastAtOrBefore(starts, step) + 1;
+      if (count > 0) runs.set(line, count);
+    }
+    return runs;
+  }
+
   // The bytes of standard output written by the end of step.
   outputAt(step) {
     return this.stdout.subarray(0, Math.min(this.stdout.length, this.record.output[step]));

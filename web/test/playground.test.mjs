@@ -63,8 +63,12 @@ describe('the web playground', () => {
       // Not by colour alone: a sign before the number, and the line named in words.
       assert.notEqual(await page.$eval('.editor-gutter .error', (m) => getComputedStyle(m, '::before').content), 'none');
       assert.equal(await page.textContent('#error-note'), `The error is on line ${marked} of the script.`);
-      assert.equal(await page.textContent('#announce'), `Finished, exit status 1. ${
-        native.stdout ? `Output: ${native.stdout.split('\n').filter((l) => l).join('. ')}.` : 'No output.'} ${native.stderr.trim()}`);
+      // Announced: the ending, the output, the message, then what it means and how to fix it.
+      const announced = await page.textContent('#announce');
+      const ending = `Finished, exit status 1. ${
+        native.stdout ? `Output: ${native.stdout.split('\n').filter((l) => l).join('. ')}.` : 'No output.'} ${native.stderr.trim()} `;
+      assert.equal(announced.slice(0, ending.length), ending);
+      assert.match(announced.slice(ending.length), /How to fix it: /);
       assert.equal(await page.isVisible('.editor-error-band'), true);
     }
     // Editing the script takes the mark away; a run without an error leaves none.

@@ -1,12 +1,13 @@
 // Assembles the web playground: copies the page and the WebAssembly build into the output
-// folder, writes examples.js from the repository's examples/*.ulv and guide.html from the
-// language guide, and stamps the offline service worker with the list of files and a version
-// that changes with their content.
+// folder, writes examples.js from the repository's examples/*.ulv, guide.html from the
+// language guide and diagnostics.js from the catalogue of error explanations, and stamps the
+// offline service worker with the list of files and a version that changes with their content.
 // Usage: node assemble.mjs SOURCE_DIR WASM_DIR OUT_DIR
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { markdownToHtml } from './markdown.mjs';
+import { readDiagnostics } from './diagnostics.mjs';
+import { inline, markdownToHtml } from './markdown.mjs';
 
 const [sourceDir, wasmDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -66,6 +67,23 @@ ${guide}
 `,
 );
 files.push('guide.html');
+
+// The explanations of errors, with their texts as HTML.
+const diagnostics = readDiagnostics(readFileSync(join(sourceDir, 'docs', 'diagnostics.md'), 'utf8')).map(
+  ({ code, meaning, wrong, right, fix }) => ({
+    code,
+    meaning: meaning.split('\n\n').map((p) => `<p>${inline(p)}</p>`).join(''),
+    fix: inline(fix),
+    wrong,
+    right,
+  }),
+);
+writeFileSync(
+  join(outDir, 'diagnostics.js'),
+  '// Generated from docs/diagnostics.md when the page was built.\n' +
+    `export const diagnostics = ${JSON.stringify(diagnostics, null, 2)};\n`,
+);
+files.push('diagnostics.js');
 files.sort();
 
 const hash = createHash('sha256');

@@ -17,7 +17,7 @@ export function slug(heading) {
 
 // Inline code, bold and links, in a line whose other text is escaped. A link to another
 // document of the repository becomes plain text: the page serves the guide alone.
-function inline(text) {
+export function inline(text) {
   const pieces = text.split(/(`[^`]*`)/);
   return pieces
     .map((piece, i) => {

@@ -1,0 +1,139 @@
+// Says in words what a recorded step did, for Step mode: which values a statement read and
+// what it made of them, whether an if's body runs, why a loop goes round again or ends, what
+// a print wrote. Every value named comes from the record (the variables as they stood before
+// and after the step, the step that came next, the output written by then): nothing is
+// computed again here.
+import { quoted } from './values.js';
+
+const decoder = new TextDecoder();
+
+// The script's words of a recording: tokens as tokenOffsets() gives them, with their text.
+export function wordsOf(script, tokens) {
+  return tokens.map((token) => ({ ...token, text: script.slice(token.start, token.end) }));
+}
+
+// "a", "a and b", "a, b and c".
+function list(items) {
+  return items.length <= 1 ? items.join('') : `${items.slice(0, -1).join(', ')} and ${items.at(-1)}`;
+}
+
+// The value of the variable named name as it stood at the end of step (-1: before the run),
+// as print shows it: the first variable of a name is the one a script reads.
+function valueAt(shown, step, name) {
+  if (step < 0) return null;
+  const variable = shown.variablesAt(step).find((v) => v.name === name);
+  if (!variable) return null;
+  return variable.string ? quoted(variable.value) : variable.value;
+}
+
+// The distinct names the words from first to last read.
+function namesIn(words, first, last) {
+  const names = [];
+  for (let i = first; i <= last; i++) {
+    if (words[i].type === 'identifier' && !names.includes(words[i].text)) names.push(words[i].text);
+  }
+  return names;
+}
+
+// The index of the brace that closes the one at open.
+function closing(words, open) {
+  let depth = 0;
+  for (let i = open; i < words.length; i++) {
+    if (words[i].text === '{') depth++;
+    if (words[i].text === '}' && --depth === 0) return i;
+  }
+  return words.length;
+}
+
+// Whether the step after `step` runs a statement inside the braces that open at `open`.
+function entersBody(shown, step, words, open) {
+  if (step + 1 >= shown.length) return null;
+  const next = shown.at(step + 1).first;
+  return next > open && next < closing(words, open);
+}
+
+// "total is 3", "total was 1 and k is 2": the names' values before the step.
+function readValues(shown, step, names, changed = null) {
+  return list(names.map((name) => {
+    const value = valueAt(shown, step - 1, name);
+    return `${name} ${name === changed ? 'was' : 'is'} ${value ?? 'not declared yet'}`;
+  }));
+}
+
+const statementText = (script, words, first, last) => script.slice(words[first].start, words[last].end);
+
+// A sentence on what step did, or '' when the page cannot find its words.
+export function describeStep(shown, step, script, words) {
+  if (!words) return '';
+  const { first, last } = shown.at(step);
+  // The statement as written, without its ";".
+  const what = statementText(script, words, first, words[last].text === ';' ? last - 1 : last);
+  const error = shown.errorAt(step);
+  if (error) return `${what}: this step stopped the run with an error.`;
+  const word = words[first].text;
+  const before = first >= 2 ? words[first - 2].text : '';
+
+  // A loop reading its condition again.
+  if (before === 'while' && words[first - 1].text === '(') {
+    const names = namesIn(words, first, last);
+    const runs = entersBody(shown, step, words, last + 2);
+    const values = names.length ? `${readValues(shown, step, names)}, so ` : '';
+    const again = step > 0 && shown.at(step - 1).first !== first - 2 ? ' again' : '';
+    if (runs === null) return `while (${what}): ${values}the loop's condition is read.`;
+    return runs ? `while (${what}): ${values}the condition holds and the body runs${again}.`
+      : `while (${what}): ${values}the condition does not hold and the loop ends.`;
+  }
+
+  if (word === 'var') {
+    const name = words[first + 1].text;
+    const declared = shown.record.names;
+    const changes = shown.changesOf(step);
+    const entry = changes.find((c) => declared[c.variable] === name);
+    const value = valueAt(shown, step, name);
+    if (entry && declared.indexOf(name) < entry.variable) {
+      return `${what}: declares a second ${name}, which is never read: the first one stays in use.`;
+    }
+    return `${what}: declares ${name}, which is now ${value}.`;
+  }
+
+  if (word === 'print') {
+    const written = decoder.decode(shown.outputAt(step).subarray(step > 0 ? shown.outputAt(step - 1).length : 0));
+    return written === '' ? 'print: wrote nothing.' : `print: wrote ${quoted(written.replace(/\n$/, ''))}.`;
+  }
+
+  if (word === 'if') {
+    const close = closingParenthesis(words, first + 1);
+    const condition = statementText(script, words, first + 2, close - 1);
+    const names = namesIn(words, first + 2, close - 1);
+    const values = names.length ? `${readValues(shown, step, names)}, so ` : '';
+    const runs = entersBody(shown, step, words, close + 1);
+    if (closing(words, close + 1) === close + 2) return `if (${condition}): the body is empty.`;
+    if (runs === null) return `if (${condition}): ${values}the condition is read.`;
+    return runs ? `if (${condition}): ${values}the condition holds and the body runs.`
+      : `if (${condition}): ${values}the condition does not hold and the body is skipped.`;
+  }
+
+  if (word === 'while') {
+    return `${what}: the loop starts; its condition is read next.`;
+  }
+
+  if (words[first].type === 'identifier' && words[first + 1]?.text === '=') {
+    const name = word;
+    const names = namesIn(words, first + 2, last);
+    const after = valueAt(shown, step, name);
+    const was = valueAt(shown, step - 1, name);
+    const result = after === was ? `${name} stays ${after}` : `${name} is now ${after}`;
+    if (names.length === 0) return `${what}: ${result}.`;
+    return `${what}: ${readValues(shown, step, names, name)}, so ${result}.`;
+  }
+  return '';
+}
+
+function closingParenthesis(words, open) {
+  let depth = 0;
+  for (let i = open; i < words.length; i++) {
+    if (words[i].text === '(') depth++;
+    if (words[i].text === ')' && --depth === 0) return i;
+  }
+  return words.length - 1;
+}

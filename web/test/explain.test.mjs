@@ -1,0 +1,164 @@
+// Errors explained and steps told in words. The catalogue (docs/diagnostics.md) must cover
+// every message the interpreter's sources can raise, and its examples must do what it says;
+// in the page, each message shows its entry and a fix that, used, removes that error; Step
+// mode says what each step did with the values the native binary computes, counts how often
+// each line ran, and Predict checks a guess.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+import { readDiagnostics } from '../tools/diagnostics.mjs';
+import { repoDir, run, runNative, setScript, withPlayground } from './support.mjs';
+
+const entries = readDiagnostics(readFileSync(join(repoDir, 'docs', 'diagnostics.md'), 'utf8'));
+const messageOf = (stderr) => stderr.replace(/^\[Error at line -?\d+\] /, '').trim();
+// Examples that are scripts (the others are command lines).
+const scripts = entries.filter((e) => !/^(ulvane|a script)/.test(e.wrong));
+
+describe('the catalogue of error explanations', () => {
+  test('every message in the interpreter\'s sources has an entry', () => {
+    const sources = [];
+    const walk = (dir) => {
+      for (const entry of readdirSync(dir, { withFileTypes: true })) {
+        if (entry.isDirectory()) walk(join(dir, entry.name));
+        else if (/\.(cpp|h)$/.test(entry.name)) sources.push(readFileSync(join(dir, entry.name), 'utf8'));
+      }
+    };
+    walk(join(repoDir, 'src'));
+    const formats = new Set();
+    for (const text of sources) {
+      const calls = /\b(?:error|report_missing)\("((?:[^"\\]|\\.)*)"|\bconsume\([^,()]+,\s*"((?:[^"\\]|\\.)*)"/g;
+      for (const m of text.matchAll(calls)) {
+        const format = (m[1] ?? m[2]).replace(/\\(.)/g, '$1');
+        if (format !== "%s (got '%s')") formats.add(format);
+      }
+    }
+    assert.ok(formats.size >= 25, `${formats.size} messages found`);
+    for (const format of formats) {
+      const pattern = new RegExp(`^${format.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replace(/%[sdc]/g, '.+')}( \\(got '.*'\\))?$`, 's');
+      assert.ok(entries.some((e) => pattern.test(e.message)), `no entry explains "${format}"`);
+    }
+  });
+
+  test('each example makes its message, and its right version runs', () => {
+    for (const { code, message, wrong, right } of scripts) {
+      assert.equal(messageOf(runNative(wrong).stderr), message, code);
+      const fixed = runNative(right);
+      assert.deepEqual([fixed.status, fixed.stderr], [0, ''], `${code}: the right example`);
+    }
+  });
+});
+
+describe('explanations and steps in the page', () => {
+  const session = withPlayground();
+
+  test('every message shows its entry, and a fix the page offers removes that error', async () => {
+    const { page } = session;
+    for (const { code, wrong } of scripts) {
+      await setScript(page, wrong);
+      await run(page);
+      assert.equal(await page.getAttribute('#explain', 'data-code'), code, `${code}: its entry`);
+      assert.ok(await page.isVisible('#explain'), code);
+      if (!(await page.isVisible('#apply-fix'))) continue;
+      const before = messageOf(await page.textContent('#stderr'));
+      await page.click('#apply-fix');
+      const after = runNative(await page.inputValue('.editor-input'));
+      assert.notEqual(messageOf(after.stderr), before, `${code}: the fix removes the error`);
+    }
+  });
+
+  test('the learner\'s own names: the examples of a first hour', async () => {
+    const { page } = session;
+    const cases = [
+      ['var price = 4; var count = 3; print("total", price * count);', 'print-expression',
+        'var price = 4; var count = 3; var total = price * count;\nprint("total", total);'],
+      ['var x = 3;\nif (x > 5) { print("big"); } else { print("small"); }', 'no-else',
+        'if (x > 5) { print("big"); } if (!(x > 5)) { print("small"); }'],
+      ['var total = 5;\nprint(totl);', 'undefined-variable', 'print(total);'],
+      ['var i = 0;\nwhile (i < 3) {\n  i++;\n}', 'no-increment', '  i = i + 1;'],
+      ['var a = 2;\nvar b = 3;\nif (a <= b) { print(a); }', 'no-less-equal', 'if (a < b || a == b) { print(a); }'],
+    ];
+    for (const [script, code, fixed] of cases) {
+      await setScript(page, script);
+      await run(page);
+      assert.equal(await page.getAttribute('#explain', 'data-code'), code);
+      assert.equal(await page.textContent('#explain-code'), fixed, code);
+    }
+    await setScript(page, 'var total = 5;\nprint(totl);');
+    await run(page);
+    assert.match(await page.textContent('#explain-detail'), /Did you mean total\?/);
+    await setScript(page, 'var count = 0;\nvar share = 10 / count;');
+    await run(page);
+    assert.match(await page.textContent('#explain-detail'), /divided by is count, and count was 0/);
+    // Announced once with the run's end, and the fix reachable by keyboard.
+    assert.match(await page.textContent('#announce'), /Division by zero The value divided by was 0/);
+    await setScript(page, 'var i = 0;\ni++;\nprint(i);');
+    await run(page);
+    await page.focus('#apply-fix');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.inputValue('.editor-input'), 'var i = 0;\ni = i + 1;\nprint(i);');
+    assert.ok(await page.isHidden('#explain'), 'editing the script takes the explanation away');
+  });
+
+  test('each step is told in words with the values the native binary computes, and lines are counted', async () => {
+    const { page } = session;
+    const script = 'var total = 1;\nvar k = 1;\nwhile (k < 4) {\n  total = total + k;\n' +
+      '  if (total > 2) {\n    print("big", total);\n  }\n  k = k + 1;\n}\nvar total = 0;\n';
+    const native = runNative(script);
+    assert.equal(native.stdout, 'big 4\nbig 7\n');
+    await setScript(page, script);
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    const says = async (step) => {
+      await page.fill('#step-slider', String(step));
+      return page.textContent('#step-says');
+    };
+    // Steps: var, var, while, then per pass the condition, the assignment, the if, (the
+    // print,) and k = k + 1.
+    assert.equal(await says(1), 'var total = 1: declares total, which is now 1.');
+    assert.equal(await says(3), 'while (k < 4): the loop starts; its condition is read next.');
+    assert.equal(await says(4), 'while (k < 4): k is 1, so the condition holds and the body runs.');
+    assert.equal(await says(5), 'total = total + k: total was 1 and k is 1, so total is now 2.');
+    assert.equal(await says(6), 'if (total > 2): total is 2, so the condition does not hold and the body is skipped.');
+    assert.equal(await says(8), 'while (k < 4): k is 2, so the condition holds and the body runs again.');
+    assert.equal(await says(9), 'total = total + k: total was 2 and k is 2, so total is now 4.');
+    assert.equal(await says(10), 'if (total > 2): total is 4, so the condition holds and the body runs.');
+    assert.equal(await says(11), 'print: wrote "big 4".');
+    const last = Number((await page.textContent('#step-position')).match(/of (\d+)/)[1]);
+    assert.equal(await says(last - 1), 'while (k < 4): k is 4, so the condition does not hold and the loop ends.');
+    assert.equal(await says(last), 'var total = 0: declares a second total, which is never read: the first one stays in use.');
+    // How often each line has run by the end: the loop's lines three times, the print twice.
+    const runs = await page.$$eval('.editor-gutter div', (lines) => lines.map((l) => [l.dataset.runs ?? '', l.classList.contains('repeated')]));
+    assert.deepEqual(runs.slice(0, 10).map(([count]) => count), ['1', '1', '4', '3', '3', '2', '', '3', '', '1']);
+    assert.deepEqual(runs.slice(0, 10).map(([, repeated]) => repeated),
+      [false, false, true, true, true, true, false, true, false, false]);
+    await page.fill('#step-slider', '5');
+    assert.equal(await page.getAttribute('.editor-gutter div:nth-child(4)', 'data-runs'), '1');
+  });
+
+  test('Predict asks for the next value first and says whether the guess was right', async () => {
+    const { page } = session;
+    await setScript(page, 'var x = 5;\nx = x * 2;\nx = x / 4;\nprint(x);\n');
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    if (!(await page.isChecked('#predict'))) await page.click('#predict');
+    await page.click('#step-forward');
+    await page.waitForSelector('#prediction:not([hidden])');
+    assert.equal(await page.textContent('#guess-label'), 'Next: x = x * 2; What will x be after it?');
+    assert.equal(await page.textContent('#step-position'), 'Step 1 of 4', 'the step waits for the guess');
+    await page.fill('#guess', '10');
+    await page.press('#guess', 'Enter');
+    assert.match(await page.textContent('#step-says'), /^Right: x is now 10\. x = x \* 2: x was 5, so x is now 10\.$/);
+    await page.click('#step-forward');
+    await page.fill('#guess', '2');
+    await page.press('#guess', 'Enter');
+    assert.match(await page.textContent('#step-says'), /^Not quite: you said 2, and x is now 2\.5\./);
+    // A print changes no variable: Forward goes on at once. The switch is remembered.
+    await page.click('#step-forward');
+    assert.equal(await page.textContent('#step-position'), 'Step 4 of 4');
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.ok(await page.isChecked('#predict'));
+    await page.$eval('#predict', (box) => box.click());
+  });
+});

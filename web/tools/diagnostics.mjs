@@ -1,0 +1,35 @@
+// Reads the catalogue of error explanations, docs/diagnostics.md, into entries the playground
+// shows under an error: { code, message, meaning, wrong, right, fix }. message is the entry's
+// example message, meaning and fix are paragraphs of plain text with `code` spans kept as
+// they are written, and wrong and right are the example scripts.
+
+export function readDiagnostics(text) {
+  const entries = [];
+  for (const section of text.split(/^## /m).slice(1)) {
+    const [heading, ...rest] = section.split('\n');
+    const body = rest.join('\n');
+    const message = /^Message: `(.*)`$/m.exec(body);
+    const wrong = /^Wrong:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
+    const right = /^Right:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
+    const fix = /^Fix: ([\s\S]*?)(?:\n\n|\n?$)/m.exec(body);
+    // The meaning: the paragraphs between the message and the wrong example.
+    const meaning = body.slice(message ? message.index + message[0].length : 0, wrong?.index ?? body.length);
+    if (!message || !wrong || !right || !fix) throw new Error(`diagnostics: entry ${heading} is incomplete`);
+    entries.push({
+      code: heading.trim(),
+      message: message[1],
+      meaning: paragraphs(meaning),
+      wrong: wrong[1],
+      right: right[1],
+      fix: fix[1].replace(/\n/g, ' '),
+    });
+  }
+  return entries;
+}
+
+const paragraphs = (text) =>
+  text
+    .split(/\n\n+/)
+    .map((p) => p.replace(/\n/g, ' ').trim())
+    .filter((p) => p !== '')
+    .join('\n\n');
