@@ -21,7 +21,7 @@ ctest --test-dir build-rules --output-on-failure -j2
 [ -x build/ulvane ] || { cmake -S . -B build && cmake --build build -j2 --target ulvane; }
 # A fixed seed, so a difference found here is found again by anyone: about half of the
 # scripts end in an error, many of them on a later pass of a loop.
-python3 fuzz/differential.py build-rules/ulvane build/ulvane --count 2000 --seed 1
+python3 fuzz/differential.py build-rules/ulvane build/ulvane --count 2000 --seed 1 --checker build/ulvane-check
 
 echo "== fuzz smoke run (AFL++, sanitizers on, 90 s) =="
 rm -rf build-fuzz/findings

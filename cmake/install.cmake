@@ -1,5 +1,5 @@
-# Install rules and the Debian package: the interpreter, its manual page, the guide, the
-# examples and the editor files. The test programs have no install rules and stay behind.
+# Install rules and the Debian package: the interpreter and the checker, their manual pages,
+# the guide and the explanations of errors, the examples and the editor files. The test programs have no install rules and stay behind.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME ulvane)
@@ -10,8 +10,8 @@ file(GLOB example_outputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/examples
 # On Windows a program's folder holds what comes with it: ulvane.exe, its texts and the
 # examples, packed as a zip by CPack.
 if(WIN32)
-  install(TARGETS ulvane RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE CHANGELOG.md docs/language.md DESTINATION .)
+  install(TARGETS ulvane ulvane-check RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE CHANGELOG.md docs/language.md docs/diagnostics.md DESTINATION .)
   install(FILES ${example_scripts} ${example_outputs} DESTINATION examples)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ulvane-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
@@ -20,9 +20,9 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS ulvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ULVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md CHANGELOG.md docs/language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(TARGETS ulvane ulvane-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ULVANE_MAN_PAGE} ${ULVANE_CHECK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md CHANGELOG.md docs/language.md docs/diagnostics.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(ULVANE_CONTACT "ulvane maintainers <maintainers@ulvane.invalid>")
 

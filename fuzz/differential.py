@@ -11,7 +11,8 @@ value that turns zero only on a later pass, names found late, NaN, inf and -0. A
 them is faulty: syntax errors in bodies reached only on some pass, undefined names in
 branches, division by zero, a full variable table, unclosed braces, stray tokens.
 
-Script number N of seed S is always the same script: `--show N` prints it.
+Script number N of seed S is always the same script: `--show N` prints it. With --checker,
+ulvane-check reads every script made without faults too, and must find no error in it.
 Exits 1 when the two binaries differed on any script, 0 otherwise.
 """
 
@@ -937,6 +938,8 @@ def main():
                     help="also save a shrunk copy of each differing script")
     ap.add_argument("--stats", action="store_true", help="list how the errors read")
     ap.add_argument("--show", type=int, metavar="N", help="print script N and exit")
+    ap.add_argument("--checker", metavar="ULVANE_CHECK",
+                    help="also check that ulvane-check finds no error in the scripts made without faults")
     args = ap.parse_args()
 
     if args.show is not None:
@@ -958,6 +961,13 @@ def main():
             text = gen.render()
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
+            if args.checker and not gen.faulty:
+                checked = subprocess.run([args.checker, path], capture_output=True)
+                if b": error: " in checked.stdout or checked.returncode != 0:
+                    differences.append(number)
+                    print(f"script {number}: ulvane-check finds an error in a script without faults:\n"
+                          f"{checked.stdout.decode('utf-8', 'replace')}", file=sys.stderr)
+                    continue
             a = run(args.old, path, args.timeout)
             b = run(args.new, path, args.timeout)
             if differs(a, b):

@@ -13,7 +13,7 @@ namespace ulvane {
 // Walks the header: blanks and comment lines, then either the directive marker (whose
 // position is returned) or anything else, which means there is no directive. An empty
 // line ends the header too.
-static const char* find_directive(const char* p) {
+const char* find_directive(const char* p) {
   for (;;) {
     char c = *p;
     if (c == ' ' || c == '\t' || c == '\r') {

@@ -2,6 +2,7 @@
 // Owns tokens, token_count and the compact per-token facts beside them.
 #include "lexer/lexer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -10,6 +11,13 @@ namespace ulvane {
 
 TokenTables token_tables;
 int32_t token_count = 0;
+void (*lexical_fault)(int32_t offset, const char* message) = nullptr;
+
+// The text being lexed, where the token being lexed starts, and whether a checker's lexing
+// has filled the table.
+static const char* text_start;
+static const char* token_start;
+static bool table_full;
 
 // Longest word or number: one less than a variable name's 64-byte field.
 constexpr int MAX_WORD = 63;
@@ -57,9 +65,28 @@ static void count_newline() {
   current_line = static_cast<int32_t>(static_cast<uint32_t>(current_line) + 1u);
 }
 
+// A lexical error: fatal, unless a checker listens (lexical_fault).
+static void lexical_error(const char* at, const char* message) {
+  if (!lexical_fault) error("%s", message);
+  lexical_fault(static_cast<int32_t>(at - text_start), message);
+}
+
 static void add_token(TokenType type, const char* text, size_t length,
                       BinaryLevel level = NOT_BINARY) {
-  if (token_count >= MAX_TOKENS) error("Too many tokens (max %d)", MAX_TOKENS);
+  if (token_count >= MAX_TOKENS) {
+    // The end token always has its slot: a checker's lexing stops one short of the end.
+    if (!lexical_fault) error("Too many tokens (max %d)", MAX_TOKENS);
+    return;
+  }
+  if (lexical_fault && token_count == MAX_TOKENS - 1 && type != TOKEN_EOF) {
+    if (!table_full) {
+      char message[32];
+      std::snprintf(message, sizeof message, "Too many tokens (max %d)", MAX_TOKENS);
+      lexical_error(token_start, message);
+    }
+    table_full = true;
+    return;
+  }
   Token& token = tokens[token_count];
   if (length > MAX_TEXT - 1) length = MAX_TEXT - 1;
   token.type = type;
@@ -70,6 +97,7 @@ static void add_token(TokenType type, const char* text, size_t length,
   token_lines[token_count] = current_line;
   token_numbers[token_count] = type == TOKEN_NUMBER ? std::atof(token.text) : 0.0;
   token_levels[token_count] = level;
+  token_offsets[token_count] = static_cast<int32_t>(token_start - text_start);
   ++token_count;
 }
 
@@ -115,7 +143,10 @@ static const char* lex_string(const char* p) {
     }
     ++p;
   }
-  if (*p != '"') error("Unterminated string literal");
+  if (*p != '"') {
+    lexical_error(token_start, "Unterminated string literal");
+    return p + std::strlen(p);
+  }
   add_token(TOKEN_STRING, buffer, length);
   return p + 1;
 }
@@ -155,7 +186,14 @@ static const char* lex_operator(const char* p) {
       return p + op.text.size();
     }
   }
-  error("Unknown character: '%c'", *p);
+  char message[32];
+  std::snprintf(message, sizeof message, "Unknown character: '%c'", *p);
+  lexical_error(p, message);
+  // Past the character, the bytes of a multi-byte character included.
+  do {
+    ++p;
+  } while ((*p & 0xC0) == 0x80);
+  return p;
 }
 
 void tokenize(const char* text) {
@@ -163,11 +201,15 @@ void tokenize(const char* text) {
   current_line = 1;
   current_token = 0;
   line_anchor = 0;
+  text_start = text;
+  table_full = false;
   const char* p = text;
   for (;;) {
     p = skip_whitespace_and_comments(p);
+    token_start = p;
     char c = *p;
-    if (c == '\0') {
+    if (c == '\0' || table_full) {
+      token_start = p + std::strlen(p);
       add_token(TOKEN_EOF, "", 0);
       find_token_facts();
       return;

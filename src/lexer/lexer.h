@@ -62,6 +62,7 @@ struct TokenTables {
   std::array<int32_t, MAX_TOKENS> lines;
   std::array<double, MAX_TOKENS> numbers;  // atof of each number literal
   std::array<uint8_t, MAX_TOKENS> levels;  // how tightly a binary operator binds
+  std::array<int32_t, MAX_TOKENS> offsets;  // where the token starts in the lexed text
 
   // Facts that depend only on the tokens, found once by find_token_facts() when the table is
   // filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
@@ -91,6 +92,7 @@ inline constexpr auto& token_types = token_tables.types;
 inline constexpr auto& token_lines = token_tables.lines;
 inline constexpr auto& token_numbers = token_tables.numbers;
 inline constexpr auto& token_levels = token_tables.levels;
+inline constexpr auto& token_offsets = token_tables.offsets;
 inline constexpr auto& partners = token_tables.partners;
 inline constexpr auto& prefix_ends = token_tables.prefix_ends;
 inline constexpr auto& ands_before = token_tables.ands_before;
@@ -161,6 +163,12 @@ extern int32_t current_token;
 extern int32_t line_anchor;
 
 void tokenize(const char* text);
+
+// A program that reads a script without running it (the checker) sets this to hear of every
+// lexical error instead of the first ending the process: offset is where the fault starts in
+// the text. Lexing then goes on: an unknown character is passed over, and an unterminated
+// string literal or a full table ends the text (the table still ends with the end token).
+extern void (*lexical_fault)(int32_t offset, const char* message);
 
 [[noreturn]] void report_missing(const char* message);
 

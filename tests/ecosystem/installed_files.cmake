@@ -1,5 +1,5 @@
 # The files an installation holds, relative to its prefix, as the Debian package has them
-# (its manual page compressed, CHANGELOG.md as changelog.gz, and a Debian changelog that
+# (its manual pages compressed, CHANGELOG.md as changelog.gz, and a Debian changelog that
 # only the package has).
 # Sets ULVANE_INSTALLED_FILES; needs SOURCE_DIR.
 file(GLOB example_files RELATIVE "${SOURCE_DIR}/examples"
@@ -7,9 +7,12 @@ file(GLOB example_files RELATIVE "${SOURCE_DIR}/examples"
 list(TRANSFORM example_files PREPEND "share/doc/ulvane/examples/")
 set(ULVANE_INSTALLED_FILES
   bin/ulvane
+  bin/ulvane-check
   share/man/man1/ulvane.1.gz
+  share/man/man1/ulvane-check.1.gz
   share/doc/ulvane/README.md
   share/doc/ulvane/language.md
+  share/doc/ulvane/diagnostics.md
   share/doc/ulvane/copyright
   share/doc/ulvane/changelog.gz
   share/doc/ulvane/changelog.Debian.gz
