@@ -13,7 +13,7 @@ import { repoDir, run, runNative, setScript, withPlayground } from './support.mj
 const entries = readDiagnostics(readFileSync(join(repoDir, 'docs', 'diagnostics.md'), 'utf8'));
 const messageOf = (stderr) => stderr.replace(/^\[Error at line -?\d+\] /, '').trim();
 // Examples that are scripts (the others are command lines).
-const scripts = entries.filter((e) => !/^(ulvane|a script)/.test(e.wrong));
+const scripts = entries.filter((e) => !e.warning && !/^(ulvane|a script)/.test(e.wrong));
 
 describe('the catalogue of error explanations', () => {
   test('every message in the interpreter\'s sources has an entry', () => {

@@ -1,14 +1,16 @@
 // Reads the catalogue of error explanations, docs/diagnostics.md, into entries the playground
-// shows under an error: { code, message, meaning, wrong, right, fix }. message is the entry's
-// example message, meaning and fix are paragraphs of plain text with `code` spans kept as
-// they are written, and wrong and right are the example scripts.
+// shows under an error: { code, warning, message, meaning, wrong, right, fix }. message is
+// the entry's example message (warning: a warning of ulvane-check rather than an error),
+// meaning and fix are paragraphs of plain text with `code` spans kept as they are written,
+// and wrong and right are the example scripts.
 
 export function readDiagnostics(text) {
   const entries = [];
   for (const section of text.split(/^## /m).slice(1)) {
     const [heading, ...rest] = section.split('\n');
     const body = rest.join('\n');
-    const message = /^Message: `(.*)`$/m.exec(body);
+    // An error of the interpreter has its message; a warning of the checker, its text.
+    const message = /^(?:Message|Warning): `(.*)`$/m.exec(body);
     const wrong = /^Wrong:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
     const right = /^Right:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
     const fix = /^Fix: ([\s\S]*?)(?:\n\n|\n?$)/m.exec(body);
@@ -17,6 +19,7 @@ export function readDiagnostics(text) {
     if (!message || !wrong || !right || !fix) throw new Error(`diagnostics: entry ${heading} is incomplete`);
     entries.push({
       code: heading.trim(),
+      warning: message[0].startsWith('Warning'),
       message: message[1],
       meaning: paragraphs(meaning),
       wrong: wrong[1],

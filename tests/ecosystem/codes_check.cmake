@@ -1,0 +1,23 @@
+# Every code the checker can print has its entry in docs/diagnostics.md, which --explain
+# prints: a code is a quoted word of lower-case parts joined by hyphens in the checker's
+# sources. Needs SOURCE_DIR.
+file(GLOB sources "${SOURCE_DIR}/src/check/check.cpp" "${SOURCE_DIR}/src/check/walk.cpp")
+file(READ "${SOURCE_DIR}/docs/diagnostics.md" catalogue)
+set(codes "")
+foreach(source ${sources})
+  file(READ "${source}" text)
+  string(REGEX MATCHALL "\"[a-z]+(-[a-z]+)+\"" found "${text}")
+  list(APPEND codes ${found})
+endforeach()
+list(REMOVE_DUPLICATES codes)
+list(LENGTH codes count)
+if(count LESS 30)
+  message(FATAL_ERROR "only ${count} codes found in the checker's sources")
+endif()
+foreach(code ${codes})
+  string(REPLACE "\"" "" code "${code}")
+  string(FIND "${catalogue}" "\n## ${code}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no entry for the code ${code} in docs/diagnostics.md")
+  endif()
+endforeach()
