@@ -20,7 +20,11 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS ulvane ulvane-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ulvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web build has no checker program of its own.
+if(TARGET ulvane-check)
+  install(TARGETS ulvane-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${ULVANE_MAN_PAGE} ${ULVANE_CHECK_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md CHANGELOG.md docs/language.md docs/diagnostics.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
