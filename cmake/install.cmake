@@ -57,7 +57,7 @@ install(DIRECTORY editors/vim/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles
 
 # The VS Code extension without its test samples and development packages.
 install(FILES editors/vscode/package.json editors/vscode/language-configuration.json
-              editors/vscode/README.md
+              editors/vscode/README.md editors/vscode/extension.js
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ulvane/vscode)
 install(FILES editors/vscode/syntaxes/ulvane.tmLanguage.json
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ulvane/vscode/syntaxes)

@@ -19,9 +19,11 @@ set(ULVANE_INSTALLED_FILES
   ${example_files}
   share/vim/vimfiles/syntax/ulvane.vim
   share/vim/vimfiles/ftdetect/ulvane.vim
+  share/vim/vimfiles/compiler/ulvane.vim
   share/ulvane/vscode/package.json
   share/ulvane/vscode/language-configuration.json
   share/ulvane/vscode/README.md
+  share/ulvane/vscode/extension.js
   share/ulvane/vscode/syntaxes/ulvane.tmLanguage.json
 )
 

@@ -18,8 +18,9 @@ fi
 node -e '
   const path = require("path");
   const dir = process.argv[1];
-  const { languages, grammars } = require(path.join(dir, "package.json")).contributes;
-  for (const file of [languages[0].configuration, grammars[0].path]) {
+  const manifest = require(path.join(dir, "package.json"));
+  const { languages, grammars } = manifest.contributes;
+  for (const file of [languages[0].configuration, grammars[0].path, manifest.main]) {
     if (!require("fs").existsSync(path.join(dir, file))) {
       console.error(`the package lacks ${file}, which its package.json names`);
       process.exit(1);
