@@ -34,7 +34,7 @@ execute_process(
           -DULVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release -DULVANE_TRACE=ON -DCMAKE_UNITY_BUILD=ON
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" --build "${wasm_dir}" --target ulvane --parallel 2
+  COMMAND "${CMAKE_COMMAND}" --build "${wasm_dir}" --target ulvane ulvane-check --parallel 2
   COMMAND_ERROR_IS_FATAL ANY)
 
 # The examples menu is built here, at build time, from whatever examples/*.ulv holds now.

@@ -47,6 +47,9 @@ const ui = {
   explainWrong: $('explain-wrong'),
   explainRight: $('explain-right'),
   applyFix: $('apply-fix'),
+  problems: $('problems'),
+  problemsTitle: $('problems-title'),
+  problemsList: $('problems-list'),
   variablesPane: $('variables-pane'),
   variables: document.querySelector('#variables tbody'),
   noVariables: $('no-variables'),
@@ -95,7 +98,67 @@ const editor = new Editor($('editor'), () => {
   hideExplanation();
   keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
+  checkSoon();
 });
+
+// The checker (ulvane-check's WebAssembly build) reads the script in a worker of its own once
+// typing has paused; its problems are underlined in the editor and listed under it. A run
+// never waits for it, and a warning never stops one.
+const CHECK_PAUSE_MS = 400;
+const checker = new Worker('checker.js');
+let checkTimer = 0;
+let checkId = 0;
+
+// The problems listed were those of the text before an edit: they go until the next check.
+function checkSoon() {
+  ui.problems.hidden = true;
+  clearTimeout(checkTimer);
+  checkTimer = setTimeout(() => checker.postMessage({ id: ++checkId, script: editor.text }), CHECK_PAUSE_MS);
+}
+
+// The offset in text of a line and a column counted in characters, both from 1.
+function offsetOf(text, line, column) {
+  let at = 0;
+  for (let i = 1; i < line && at >= 0; i++) at = text.indexOf('\n', at) + 1 || -1;
+  if (at < 0) return text.length;
+  for (let i = 1; i < column && at < text.length && text[at] !== '\n'; i++) at += text.codePointAt(at) > 0xffff ? 2 : 1;
+  return at;
+}
+
+const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
+
+checker.onmessage = ({ data: { id, problems } }) => {
+  // An answer for a script that has changed since is dropped: a newer one is on its way.
+  if (id !== checkId) return;
+  const text = editor.text;
+  const placed = problems.map((problem) => ({ ...problem, offset: offsetOf(text, problem.line, problem.column) }));
+  editor.showProblems(placed);
+  const items = placed.map((problem) => {
+    const item = document.createElement('li');
+    const button = item.appendChild(document.createElement('button'));
+    button.type = 'button';
+    button.className = `problem problem-${problem.severity}`;
+    const kind = button.appendChild(document.createElement('span'));
+    kind.className = 'problem-kind';
+    kind.textContent = KINDS[problem.severity];
+    button.append(` line ${problem.line}, column ${problem.column}: ${problem.message} `);
+    const code = button.appendChild(document.createElement('span'));
+    code.className = 'problem-code';
+    code.textContent = `[${problem.code}]`;
+    button.addEventListener('click', () => {
+      editor.input.focus();
+      editor.input.setSelectionRange(problem.offset, problem.offset);
+    });
+    return item;
+  });
+  ui.problemsList.replaceChildren(...items);
+  const count = (severity) => placed.filter((p) => p.severity === severity).length;
+  const [errors, warnings] = [count('error'), count('warning')];
+  const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+  ui.problemsTitle.textContent = `Problems: ${plural(errors, 'error')}, ${plural(warnings, 'warning')}`;
+  ui.problems.hidden = items.length === 0;
+  document.body.dataset.checked = String(id);
+};
 
 // A script of the learner's own that an example replaced, and that example's text, until the
 // script is restored or the example is edited: one click brings the script back.
@@ -535,6 +598,7 @@ if (!loadFromAddress()) {
     if (first) loadExample(first.name);
   }
 }
+checkSoon();
 document.body.dataset.ready = 'true';
 
 if ('serviceWorker' in navigator) {

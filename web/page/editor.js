@@ -37,10 +37,16 @@ export class Editor {
     this.input.addEventListener('input', () => {
       this.clearError();
       this.clearStep();
+      // The problems found were those of the text before the edit.
+      this.problems = [];
+      this.faults = null;
       this.render();
       this.onChange();
     });
     this.input.addEventListener('keydown', (event) => this.onKey(event));
+    this.input.addEventListener('mousemove', (event) => {
+      this.input.title = this.problemsAt(event.clientX, event.clientY).map((p) => p.message).join('\n');
+    });
     this.render();
   }
 
@@ -60,7 +66,7 @@ export class Editor {
   render() {
     const text = this.input.value;
     // The trailing blank gives a final empty line its height, as in the text area.
-    this.highlight.innerHTML = toHtml(text, this.step) + ' ';
+    this.highlight.innerHTML = toHtml(text, this.step, this.faults) + ' ';
     const count = text.split('\n').length;
     if (count !== this.lineCount) {
       this.lineCount = count;
@@ -118,6 +124,44 @@ export class Editor {
     this.gutter.children[this.errorLine - 1]?.classList.remove('error');
     this.band.hidden = true;
     this.errorLine = 0;
+  }
+
+  // Underlines the tokens at fault of problems (each { offset, severity, message }, offsets
+  // in the text), and gives the message of the one under the pointer as the editor's tooltip;
+  // an empty list takes them away.
+  showProblems(problems) {
+    this.problems = problems;
+    this.faults = new Map();
+    for (const { offset, severity } of problems) {
+      if (this.faults.get(offset) !== 'error') this.faults.set(offset, severity === 'error' ? 'error' : 'warning');
+    }
+    this.render();
+  }
+
+  // The problems whose token lies under the pointer at (x, y) in the viewport.
+  problemsAt(x, y) {
+    if (!this.problems?.length) return [];
+    const box = this.input.getBoundingClientRect();
+    const style = getComputedStyle(this.input);
+    const lineHeight = parseFloat(style.lineHeight);
+    if (!this.charWidth) {
+      const probe = this.highlight.appendChild(document.createElement('span'));
+      probe.textContent = 'x'.repeat(20);
+      this.charWidth = probe.getBoundingClientRect().width / 20;
+      probe.remove();
+    }
+    const line = Math.floor((y - box.top - parseFloat(style.paddingTop) + this.input.scrollTop) / lineHeight);
+    const column = Math.floor((x - box.left - parseFloat(style.paddingLeft) + this.input.scrollLeft) / this.charWidth);
+    const text = this.input.value;
+    let start = 0;
+    for (let i = 0; i < line; i++) {
+      start = text.indexOf('\n', start) + 1;
+      if (start === 0) return [];
+    }
+    const offset = start + column;
+    const pieces = scan(text);
+    const piece = pieces.find((p) => p.start <= offset && offset < p.end);
+    return piece ? this.problems.filter((problem) => problem.offset === piece.start) : [];
   }
 
   // Replaces the text from start to end with `text`, as typing would (it can be undone).

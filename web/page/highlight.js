@@ -125,12 +125,16 @@ export const escapeHtml = (s) => s.replace(/[&<>]/g, (c) => ESCAPES[c]);
 
 // HTML for the highlight layer: one span per piece, plain text for blanks. The pieces from
 // offset mark.start to mark.end, when a mark is given, go inside one <mark>.
-export function toHtml(text, mark = null) {
+// problems: a Map from the offset of a token at fault to 'error' or 'warning', which
+// underlines the token.
+export function toHtml(text, mark = null, problems = null) {
   let html = '';
   for (const { type, start, end } of scan(text)) {
     if (mark && start === mark.start) html += '<mark class="editor-step">';
     const piece = escapeHtml(text.slice(start, end));
-    html += type === 'space' ? piece : `<span class="tok-${type}">${piece}</span>`;
+    const fault = type === 'space' ? undefined : problems?.get(start);
+    const classes = fault ? `tok-${type} fault-${fault}` : `tok-${type}`;
+    html += type === 'space' ? piece : `<span class="${classes}">${piece}</span>`;
     if (mark && end === mark.end) html += '</mark>';
   }
   return html;

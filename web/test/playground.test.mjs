@@ -335,6 +335,10 @@ describe('the web playground', () => {
       assert.deepEqual(found, [], `${mode}: serious or critical findings`);
     };
     await audit('editing');
+    // The checker's problems, listed in words and underlined, pass the audit too.
+    await setScript(page, 'var i = 0;\nwhile (i < 3) {\n  print("line" i);\n  i = i + 1;\n}\n');
+    await page.waitForSelector('#problems:not([hidden])');
+    await audit('problems listed');
     // The summary of the language opens over the page, passes the audit, and Esc closes it
     // with the focus back on its button.
     await page.click('#glance-open');
@@ -361,6 +365,37 @@ describe('the web playground', () => {
     await audit('Step mode');
     assert.deepEqual(page.problems, []);
     await page.close();
+  });
+
+  test('the checker underlines and lists problems as one types, and a warning never stops a run', async () => {
+    const { page } = session;
+    const script = 'var n = 0;\nwhile (n < 2) {\n  var star = "*";\n  n = n + 1;\n}\nprint(n, star);\n';
+    await setScript(page, script);
+    await page.waitForSelector('#problems:not([hidden])');
+    assert.equal(await page.textContent('#problems-title'), 'Problems: 0 errors, 1 warning');
+    assert.equal(await page.textContent('#problems-list li'),
+      'Warning line 3, column 3: var inside a loop declares a new star on every pass; only the first is ever used [var-in-loop]');
+    assert.deepEqual(await page.$$eval('.editor-highlight .fault-warning', (spans) => spans.map((s) => s.textContent)), ['var']);
+    // The message shows on hover over the underlined word.
+    const box = await page.$eval('.editor-highlight .fault-warning', (span) => {
+      const r = span.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.mouse.move(box.x, box.y);
+    assert.match(await page.getAttribute('.editor-input', 'title'), /^var inside a loop declares a new star/);
+    // Clicking the problem puts the caret on it.
+    await page.click('#problems-list button');
+    assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), script.indexOf('var star'));
+    const shown = await run(page);
+    assert.deepEqual(shown, { stdout: '2 *\n', stderr: '', status: 'exit status 0' });
+    // An error is told from a warning in words, and an edit takes the old problems away.
+    await page.type('.editor-input', 'x y;');
+    assert.equal(await page.$('.editor-highlight .fault-warning'), null);
+    await page.waitForFunction(() => document.getElementById('problems-title').textContent.startsWith('Problems: 1 error'));
+    assert.match(await page.textContent('#problems-list'), /Error line 3, column 3: Unexpected identifier: x \[unexpected-identifier\]/);
+    // A correct script has none.
+    await setScript(page, 'print("fine");\n');
+    await page.waitForSelector('#problems', { state: 'hidden' });
   });
 
   test('an example that replaced a script of one\'s own can be undone with one click', async () => {

@@ -25,7 +25,7 @@ for (const name of readdirSync(pageDir).sort()) {
   copyFileSync(join(pageDir, name), join(outDir, name));
   files.push(name);
 }
-for (const name of ['ulvane.js', 'ulvane.wasm']) {
+for (const name of ['ulvane.js', 'ulvane.wasm', 'ulvane-check.js', 'ulvane-check.wasm']) {
   copyFileSync(join(wasmDir, name), join(outDir, name));
   files.push(name);
 }

@@ -1,0 +1,62 @@
+// The checker in the web playground: the page's checker worker hands a script to
+// ulvane_check_json() and gets its problems back as a JSON array of
+// {"line","column","severity","message","code"} objects.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "check/check.h"
+
+namespace {
+
+constexpr const char* SEVERITIES[] = {"error", "warning", "note"};
+
+// A JSON string of text: quotes, backslashes and control characters escaped; a byte that
+// is no part of valid UTF-8 (a lone byte of an unknown character) as U+FFFD.
+void append_json(std::string& out, const std::string& text) {
+  out += '"';
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else if (c >= 0x80) {
+      size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      bool whole = length > 0 && i + length <= text.size();
+      for (size_t k = 1; whole && k < length; ++k) whole = (text[i + k] & 0xC0) == 0x80;
+      if (whole) {
+        out.append(text, i, length);
+        i += length - 1;
+      } else {
+        out += "\\ufffd";
+      }
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+std::string result;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source) {
+  result = "[";
+  for (const ulvane::Problem& problem : ulvane::check_script(source)) {
+    if (result.size() > 1) result += ',';
+    result += "{\"line\":" + std::to_string(problem.line) + ",\"column\":" + std::to_string(problem.column) +
+              ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";
+    append_json(result, problem.message);
+    result += ",\"code\":";
+    append_json(result, problem.code);
+    result += '}';
+  }
+  result += ']';
+  return result.c_str();
+}
