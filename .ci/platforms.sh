@@ -70,12 +70,14 @@ ctest --test-dir build-release/linux-static -N -R '^install/static_binary$' | gr
 ctest --test-dir build-release/linux-aarch64-static -N -R '^install/static_binary$' | grep -q 'Total Tests: 1'
 ctest --test-dir build-release/debian-arm64 -N -R '^install/debian_package$' | grep -q 'Total Tests: 1'
 
-echo "== Windows: ulvane.exe needs only Windows' own DLLs, and passes the suite under Wine =="
-dlls=$(x86_64-w64-mingw32-objdump -p build-release/windows/ulvane.exe | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')
-if [ "$dlls" != "KERNEL32.dll msvcrt.dll " ]; then
-  echo "ulvane.exe needs other DLLs: $dlls" >&2
-  exit 1
-fi
+echo "== Windows: ulvane.exe and ulvane-check.exe need only Windows' own DLLs, and pass the suite under Wine =="
+for program in ulvane ulvane-check; do
+  dlls=$(x86_64-w64-mingw32-objdump -p build-release/windows/$program.exe | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')
+  if [ "$dlls" != "KERNEL32.dll msvcrt.dll " ]; then
+    echo "$program.exe needs other DLLs: $dlls" >&2
+    exit 1
+  fi
+done
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
 cmake -S . -B build-release/windows-tests -DULVANE_PGO=OFF -DULVANE_LTO=OFF \
   -DULVANE_TEST_INTERPRETER="$PWD/build-release/windows/ulvane.exe" -DULVANE_TEST_EMULATOR="$wine"
