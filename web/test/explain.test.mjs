@@ -40,6 +40,13 @@ describe('the catalogue of error explanations', () => {
     }
   });
 
+  test('every entry reads whole: its meaning and its fix end with their sentences', () => {
+    for (const { code, meaning, fix } of entries) {
+      assert.match(meaning, /[.:)]$/, `${code}: meaning`);
+      assert.match(fix, /\.$/, `${code}: fix`);
+    }
+  });
+
   test('each example makes its message, and its right version runs', () => {
     for (const { code, message, wrong, right } of scripts) {
       assert.equal(messageOf(runNative(wrong).stderr), message, code);

@@ -13,7 +13,9 @@ export function readDiagnostics(text) {
     const message = /^(?:Message|Warning): `(.*)`$/m.exec(body);
     const wrong = /^Wrong:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
     const right = /^Right:\n\n```\w*\n([\s\S]*?)\n```/m.exec(body);
-    const fix = /^Fix: ([\s\S]*?)(?:\n\n|\n?$)/m.exec(body);
+    // The fix: its paragraph, which may take several lines.
+    const fixAt = body.search(/^Fix: /m);
+    const fix = fixAt < 0 ? null : body.slice(fixAt + 'Fix: '.length).split('\n\n')[0].trim();
     // The meaning: the paragraphs between the message and the wrong example.
     const meaning = body.slice(message ? message.index + message[0].length : 0, wrong?.index ?? body.length);
     if (!message || !wrong || !right || !fix) throw new Error(`diagnostics: entry ${heading} is incomplete`);
@@ -24,7 +26,7 @@ export function readDiagnostics(text) {
       meaning: paragraphs(meaning),
       wrong: wrong[1],
       right: right[1],
-      fix: fix[1].replace(/\n/g, ' '),
+      fix: fix.replace(/\n/g, ' '),
     });
   }
   return entries;
