@@ -10,18 +10,14 @@
 
 namespace ulvane {
 
-static bool contains(const std::vector<std::string_view>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The warnings from what the walk learned.
 static void warn() {
+  // Per name, its first declaration: the walk notes them in the order of the script.
+  std::unordered_map<std::string_view, const Declaration*> first;
+  for (const Declaration& declaration : declarations) first.try_emplace(text(declaration.name), &declaration);
   for (const Declaration& declaration : declarations) {
     std::string name(text(declaration.name));
-    bool earlier = std::any_of(declarations.begin(), declarations.end(), [&](const Declaration& other) {
-      return other.name < declaration.name && text(other.name) == name;
-    });
-    if (earlier) {
+    if (first.at(name)->name < declaration.name) {
       note(declaration.name, SEVERITY_WARNING,
            "second var of " + name + ": it declares a variable that is never read, and the first " + name +
                " stays in use",
@@ -34,16 +30,15 @@ static void warn() {
   }
   for (const Use& use : uses) {
     std::string_view name = text(use.token);
-    bool declared = std::any_of(declarations.begin(), declarations.end(), [&](const Declaration& d) {
-      return d.effect <= use.token && text(d.name) == name;
-    });
+    auto declaration = first.find(name);
+    bool declared = declaration != first.end() && declaration->second->effect <= use.token;
     if (!declared && (name == "true" || name == "false")) {
       note(use.token, SEVERITY_WARNING, std::string(name) + " is no value here: write 1 for true and 0 for false",
            "no-booleans");
     } else if (!declared) {
       note(use.token, SEVERITY_WARNING, std::string(name) + " is used, but no var of it comes before it",
            "undefined-variable");
-    } else if (use.in_expression && contains(given_strings, name) && !contains(given_numbers, name)) {
+    } else if (use.in_expression && !names[name].given_number && names[name].given_string) {
       note(use.token, SEVERITY_WARNING,
            std::string(name) + " is only ever given strings, and a string reads as 0 in a calculation",
            "string-in-arithmetic");
@@ -55,8 +50,12 @@ static void warn() {
     bool never_starts = type(condition) == TOKEN_NUMBER && token_numbers[condition] == 0.0 &&
                         type(condition + 1) == TOKEN_RPAREN;
     if (never_starts) continue;
-    bool changes = std::any_of(loop.reads.begin(), loop.reads.end(),
-                               [&](std::string_view name) { return contains(loop.sets, name); });
+    // Whether the body sets a name the condition reads: a setting between its braces.
+    bool changes = std::any_of(loop.reads.begin(), loop.reads.end(), [&](std::string_view name) {
+      const std::vector<int32_t>& set_at = names[name].set_at;
+      auto inside = std::upper_bound(set_at.begin(), set_at.end(), loop.open);
+      return inside != set_at.end() && *inside < loop.end;
+    });
     if (changes) continue;
     note(loop.keyword, SEVERITY_WARNING,
          loop.reads.empty() ? "this loop's condition reads no variable, so it never changes: once started, the loop never ends"
@@ -98,8 +97,7 @@ std::vector<Problem> check_script(const char* source) {
   declarations.clear();
   uses.clear();
   loops.clear();
-  given_numbers.clear();
-  given_strings.clear();
+  names.clear();
   skipped.clear();
   text_cut = false;
   char* text = strip_config(source);

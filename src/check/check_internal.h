@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "check/check.h"
@@ -35,11 +36,21 @@ struct Use {
   bool in_expression;
 };
 
-// A while loop: its keyword, its condition's names, and the names its body sets.
+// A while loop: its keyword, its condition's names, and where its body starts (its "{")
+// and ends (the index past its "}").
 struct Loop {
   int32_t keyword;
   std::vector<std::string_view> reads;
-  std::vector<std::string_view> sets;
+  int32_t open;
+  int32_t end;
+};
+
+// Per name, what it is given somewhere (a string literal, an expression), and the tokens
+// where a var or an assignment sets it, in order.
+struct NameFacts {
+  bool given_string = false;
+  bool given_number = false;
+  std::vector<int32_t> set_at;
 };
 
 // Filled by walk_script(), except skipped and text_cut, which lexing sets.
@@ -47,11 +58,9 @@ extern std::vector<Finding> findings;
 extern std::vector<Declaration> declarations;
 extern std::vector<Use> uses;
 extern std::vector<Loop> loops;
-// Names given a number somewhere (by an expression), and names given a string somewhere.
-extern std::vector<std::string_view> given_numbers;
-extern std::vector<std::string_view> given_strings;
-// Where the lexer passed over an unknown character, and whether a lexical error ended the
-// text early: a problem that only follows from those is not reported.
+extern std::unordered_map<std::string_view, NameFacts> names;
+// Where the lexer passed over an unknown character, in order, and whether a lexical error
+// ended the text early: a problem that only follows from those is not reported.
 extern std::vector<int32_t> skipped;
 extern bool text_cut;
 

@@ -12,21 +12,19 @@ std::vector<Finding> findings;
 std::vector<Declaration> declarations;
 std::vector<Use> uses;
 std::vector<Loop> loops;
-std::vector<std::string_view> given_numbers;
-std::vector<std::string_view> given_strings;
+std::unordered_map<std::string_view, NameFacts> names;
 std::vector<int32_t> skipped;
 bool text_cut = false;
 
-static std::vector<size_t> open_loops;  // indices into loops of the loops being walked
 static int32_t at;                      // the walk's position
 static int loop_depth = 0;              // loop bodies the walk is inside
 
 // A problem at token, unless it only follows from a character the lexer passed over just
 // before it, or from a lexical error that ended the text.
 void note(int32_t token, Severity severity, std::string message, const char* code) {
-  bool after_skipped = token > 0 && std::any_of(skipped.begin(), skipped.end(), [&](int32_t offset) {
-    return offset > token_offsets[token - 1] && offset < token_offsets[token];
-  });
+  auto passed_over = token > 0 ? std::upper_bound(skipped.begin(), skipped.end(), token_offsets[token - 1])
+                                : skipped.end();
+  bool after_skipped = passed_over != skipped.end() && *passed_over < token_offsets[token];
   bool at_cut = text_cut && type(token) == TOKEN_EOF;
   if (after_skipped || at_cut) return;
   findings.push_back({token_offsets[token], severity, std::move(message), code});
@@ -133,16 +131,15 @@ static bool expression() {
 static bool value(std::string_view name) {
   if (type(at) == TOKEN_STRING) {
     ++at;
-    given_strings.push_back(name);
+    names[name].given_string = true;
     return true;
   }
-  given_numbers.push_back(name);
+  names[name].given_number = true;
   return expression();
 }
 
-static void sets(std::string_view name) {
-  for (size_t loop : open_loops) loops[loop].sets.push_back(name);
-}
+// The name at token is set there, by its var or an assignment.
+static void sets(int32_t token) { names[text(token)].set_at.push_back(token); }
 
 static bool print_statement() {
   if (!expect(TOKEN_LPAREN, "Expected '(' after print", "expected-paren-print")) return false;
@@ -170,7 +167,7 @@ static bool var_statement(int32_t keyword) {
   if (!expect(TOKEN_ASSIGN, "Expected '=' after variable name", "expected-equals-var")) return false;
   if (!value(text(name))) return false;
   declarations.push_back({keyword, name, at, loop_depth > 0});
-  sets(text(name));
+  sets(name);
   return expect(TOKEN_SEMICOLON, "Expected ';' after variable declaration", "semicolon-var");
 }
 
@@ -186,7 +183,7 @@ static bool assignment() {
   }
   ++at;
   uses.push_back({name, false});
-  sets(text(name));
+  sets(name);
   return value(text(name)) && expect(TOKEN_SEMICOLON, "Expected ';' after assignment", "semicolon-assignment");
 }
 
@@ -261,16 +258,16 @@ static void statement(bool in_body) {
       }
       return;
     case TOKEN_WHILE: {
-      loops.push_back({at, {}, {}});
+      loops.push_back({at, {}, 0, 0});
       size_t index = loops.size() - 1;
       if (!while_head(loops[index])) {
         loops.pop_back();  // a loop whose head is faulty is never run: nothing to say of it
         recover(at, in_body, true);
         return;
       }
-      open_loops.push_back(index);
+      loops[index].open = at;
       body(at, true);
-      open_loops.pop_back();
+      loops[index].end = at;
       return;
     }
     case TOKEN_IDENTIFIER:
@@ -303,7 +300,6 @@ static void body(int32_t open, bool loop) {
 }
 
 void walk_script() {
-  open_loops.clear();
   loop_depth = 0;
   at = 0;
   while (type(at) != TOKEN_EOF) statement(false);
