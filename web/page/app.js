@@ -8,8 +8,8 @@ import { fragmentFor, scriptFromFragment } from './share.js';
 import { tokenOffsets, scriptLine } from './highlight.js';
 import { ByteStore, Recording, unchangingLoop, unchangingLoopNote } from './stepper.js';
 import { quoted } from './values.js';
-import { applyFix, explainError } from './explain.js';
-import { diagnostics } from './diagnostics.js';
+import { Explanation } from './explanation.js';
+import { Problems } from './problems.js';
 import { describeStep, wordsOf } from './narrate.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
@@ -38,18 +38,6 @@ const ui = {
   prediction: $('prediction'),
   guess: $('guess'),
   guessLabel: $('guess-label'),
-  explain: $('explain'),
-  explainMeaning: $('explain-meaning'),
-  explainDetail: $('explain-detail'),
-  explainFix: $('explain-fix'),
-  explainYours: $('explain-yours'),
-  explainCode: $('explain-code'),
-  explainWrong: $('explain-wrong'),
-  explainRight: $('explain-right'),
-  applyFix: $('apply-fix'),
-  problems: $('problems'),
-  problemsTitle: $('problems-title'),
-  problemsList: $('problems-list'),
   variablesPane: $('variables-pane'),
   variables: document.querySelector('#variables tbody'),
   noVariables: $('no-variables'),
@@ -95,70 +83,24 @@ const editor = new Editor($('editor'), () => {
   if (example && example.text !== editor.text) ui.examples.value = '';
   leaveStepMode();
   ui.errorNote.hidden = true;
-  hideExplanation();
+  explanation.hide();
   keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
-  checkSoon();
+  problems.checkSoon();
 });
 
-// The checker (ulvane-check's WebAssembly build) reads the script in a worker of its own once
-// typing has paused; its problems are underlined in the editor and listed under it. A run
-// never waits for it, and a warning never stops one.
-const CHECK_PAUSE_MS = 400;
-const checker = new Worker('checker.js');
-let checkTimer = 0;
-let checkId = 0;
-
-// The problems listed were those of the text before an edit: they go until the next check.
-function checkSoon() {
-  ui.problems.hidden = true;
-  clearTimeout(checkTimer);
-  checkTimer = setTimeout(() => checker.postMessage({ id: ++checkId, script: editor.text }), CHECK_PAUSE_MS);
-}
-
-// The offset in text of a line and a column counted in characters, both from 1.
-function offsetOf(text, line, column) {
-  let at = 0;
-  for (let i = 1; i < line && at >= 0; i++) at = text.indexOf('\n', at) + 1 || -1;
-  if (at < 0) return text.length;
-  for (let i = 1; i < column && at < text.length && text[at] !== '\n'; i++) at += text.codePointAt(at) > 0xffff ? 2 : 1;
-  return at;
-}
-
-const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
-
-checker.onmessage = ({ data: { id, problems } }) => {
-  // An answer for a script that has changed since is dropped: a newer one is on its way.
-  if (id !== checkId) return;
-  const text = editor.text;
-  const placed = problems.map((problem) => ({ ...problem, offset: offsetOf(text, problem.line, problem.column) }));
-  editor.showProblems(placed);
-  const items = placed.map((problem) => {
-    const item = document.createElement('li');
-    const button = item.appendChild(document.createElement('button'));
-    button.type = 'button';
-    button.className = `problem problem-${problem.severity}`;
-    const kind = button.appendChild(document.createElement('span'));
-    kind.className = 'problem-kind';
-    kind.textContent = KINDS[problem.severity];
-    button.append(` line ${problem.line}, column ${problem.column}: ${problem.message} `);
-    const code = button.appendChild(document.createElement('span'));
-    code.className = 'problem-code';
-    code.textContent = `[${problem.code}]`;
-    button.addEventListener('click', () => {
-      editor.input.focus();
-      editor.input.setSelectionRange(problem.offset, problem.offset);
-    });
-    return item;
-  });
-  ui.problemsList.replaceChildren(...items);
-  const count = (severity) => placed.filter((p) => p.severity === severity).length;
-  const [errors, warnings] = [count('error'), count('warning')];
-  const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
-  ui.problemsTitle.textContent = `Problems: ${plural(errors, 'error')}, ${plural(warnings, 'warning')}`;
-  ui.problems.hidden = items.length === 0;
-  document.body.dataset.checked = String(id);
-};
+const problems = new Problems(editor, { box: $('problems'), title: $('problems-title'), list: $('problems-list') });
+const explanation = new Explanation({
+  box: $('explain'),
+  meaning: $('explain-meaning'),
+  detail: $('explain-detail'),
+  fix: $('explain-fix'),
+  yours: $('explain-yours'),
+  code: $('explain-code'),
+  wrong: $('explain-wrong'),
+  right: $('explain-right'),
+  apply: $('apply-fix'),
+}, editor);
 
 // A script of the learner's own that an example replaced, and that example's text, until the
 // script is restored or the example is edited: one click brings the script back.
@@ -209,7 +151,7 @@ const runner = new Runner('worker.js', {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
-    const explained = showExplanation(ui.stderr.textContent, ran);
+    const explained = explanation.show(ui.stderr.textContent, ran);
     announceEnd(`Finished, exit status ${status}.`, explained);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
@@ -250,58 +192,11 @@ function announceEnd(ending, explained = '') {
   ui.announce.textContent = parts.join(' ');
 }
 
-// The fix the explanation offers, while the script is the one it was made for.
-let offeredFix = null;
-
-// Explains the error in stderr under the output, from the catalogue; returns the explanation
-// as plain text for the announcement, or '' when there is none.
-function showExplanation(stderr, script) {
-  hideExplanation();
-  let found = null;
-  try {
-    found = explainError(stderr, script);
-  } catch (error) {
-    // A fault in explaining must not stop the run's end from showing; it is still thrown.
-    queueMicrotask(() => {
-      throw error;
-    });
-  }
-  const entry = found && diagnostics.find((d) => d.code === found.code);
-  if (!entry) return '';
-  ui.explain.dataset.code = entry.code;
-  ui.explainMeaning.innerHTML = entry.meaning;
-  ui.explainFix.innerHTML = entry.fix;
-  ui.explainDetail.textContent = found.detail;
-  ui.explainDetail.hidden = !found.detail;
-  ui.explainWrong.textContent = entry.wrong;
-  ui.explainRight.textContent = entry.right;
-  if (found.fix) {
-    offeredFix = { script, fix: found.fix };
-    ui.explainCode.textContent = changedLines(script, found.fix);
-  }
-  ui.explainYours.hidden = !found.fix;
-  ui.explain.hidden = false;
-  return [ui.explainMeaning.textContent, found.detail, `How to fix it: ${ui.explainFix.textContent}`].filter(Boolean).join(' ');
-}
-
-function hideExplanation() {
-  ui.explain.hidden = true;
-  offeredFix = null;
-}
-
-// The whole lines of the script that a fix changes, as they read with it.
-function changedLines(script, fix) {
-  const fixed = applyFix(script, fix);
-  const start = fixed.lastIndexOf('\n', fix.start - 1) + 1;
-  const newline = fixed.indexOf('\n', fix.start + fix.text.length);
-  return fixed.slice(start, newline < 0 ? fixed.length : newline);
-}
-
 function start(record) {
   leaveStepMode();
   ran = editor.text;
   clearErrorLine();
-  hideExplanation();
+  explanation.hide();
   ui.announce.textContent = '';
   output.reset();
   recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
@@ -547,12 +442,6 @@ ui.stepLeave.addEventListener('click', () => {
   editor.input.focus();
 });
 ui.stop.addEventListener('click', stop);
-ui.applyFix.addEventListener('click', () => {
-  if (!offeredFix || offeredFix.script !== editor.text) return;
-  const { fix } = offeredFix;
-  editor.replaceRange(fix.start, fix.end, fix.text);
-  editor.input.focus();
-});
 ui.share.addEventListener('click', share);
 window.addEventListener('hashchange', loadFromAddress);
 // Keys that move through the steps, when no text field or the slider (which has its own) has
@@ -598,7 +487,7 @@ if (!loadFromAddress()) {
     if (first) loadExample(first.name);
   }
 }
-checkSoon();
+problems.checkSoon();
 document.body.dataset.ready = 'true';
 
 if ('serviceWorker' in navigator) {

@@ -159,8 +159,9 @@ export class Editor {
       if (start === 0) return [];
     }
     const offset = start + column;
-    const pieces = scan(text);
-    const piece = pieces.find((p) => p.start <= offset && offset < p.end);
+    // The pointer moves often and the text seldom: its pieces are kept until it changes.
+    if (this.scanned?.text !== text) this.scanned = { text, pieces: scan(text) };
+    const piece = this.scanned.pieces.find((p) => p.start <= offset && offset < p.end);
     return piece ? this.problems.filter((problem) => problem.offset === piece.start) : [];
   }
 
