@@ -85,11 +85,12 @@ struct IfBody {
 
 // Per statement in a loop body, once it has run without error: what it is, and for an
 // assignment of a number or an if the form of the expression it reads, so that on later
-// passes a single branch leads to the code that carries it out. Such a statement's tokens
-// were all accepted on its first pass and stand where they stood, and so do the ";" or the
-// ")" and "{" after its expression. Every other statement goes through the dispatcher.
+// passes a single branch leads to the code that carries it out, expression included: no
+// second branch on the expression's form. Such a statement's tokens were all accepted on its
+// first pass and stand where they stood, and so do the ";" or the ")" and "{" after its
+// expression. Every other statement goes through the dispatcher.
 // A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
-// a sum of two operands; assigning(FORM_OTHER) one whose expression has any other form.
+// a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
 constexpr uint8_t ASSIGN_STRING = 2;
@@ -110,6 +111,13 @@ static constexpr auto& if_bodies = notes.if_bodies;
 static constexpr auto& statement_forms = notes.statement_forms;
 static constexpr auto& assignment_targets = notes.assignment_targets;
 
+// The form noted for the expression at index at, which has just been read without error;
+// FORM_OTHER, read by the rules, where none was noted.
+static ExpressionForm noted_form(int32_t at) {
+  auto form = static_cast<ExpressionForm>(expression_forms[at]);
+  return form == FORM_UNKNOWN ? FORM_OTHER : form;
+}
+
 // The first pass over an assignment in a loop body, the name at index at: carried out by the
 // statement's rules, then noted for later passes. Returns the index after the statement.
 [[gnu::noinline]] static int32_t first_body_assignment(int32_t at) {
@@ -119,8 +127,7 @@ static constexpr auto& assignment_targets = notes.assignment_targets;
   if (token_types[at + 2] == TOKEN_STRING) {
     statement_forms[at] = ASSIGN_STRING;
   } else {
-    auto form = static_cast<ExpressionForm>(expression_forms[at + 2]);
-    statement_forms[at] = assigning(is_short(form) ? form : FORM_OTHER);
+    statement_forms[at] = assigning(noted_form(at + 2));
   }
   assignment_targets[at] = token_entries[at];
   return current_token;
@@ -132,9 +139,7 @@ static constexpr auto& assignment_targets = notes.assignment_targets;
 [[gnu::noinline]] static bool read_body_if_head(int32_t at) {
   Parsed head = read_if_head(at);
   if_bodies[at] = {head.at, block_end(head.at), partners[head.at]};
-  auto form = static_cast<ExpressionForm>(expression_forms[at + 2]);
-  bool branches = has_short_truth(form) || form == FORM_CONDITION;
-  statement_forms[at] = testing(branches ? form : FORM_OTHER);
+  statement_forms[at] = testing(noted_form(at + 2));
   return head.value != 0.0;
 }
 
@@ -142,16 +147,9 @@ static constexpr auto& assignment_targets = notes.assignment_targets;
 // index after it.
 [[gnu::noinline]] static int32_t first_body_statement(int32_t at);
 
-// The statement at index at sets a number of short form `form`, read before.
-[[gnu::always_inline]] inline static int32_t assign_short(int32_t at, ExpressionForm form) {
-  // A division by zero is raised by the rules, where they raise it.
-  if (divides_by_zero(form, at + 2)) evaluate_at(at + 2);
-  set_number(assignment_targets[at], short_value(form, at + 2));
-  return at + 3 + form_length(form);
-}
-
-[[gnu::always_inline]] inline static int32_t assign_expression(int32_t at) {
-  Parsed value = evaluate_at(at + 2);
+// The statement at index at, read before, sets a number from its expression, of form `form`.
+[[gnu::always_inline]] inline static int32_t assign_form(int32_t at, ExpressionForm form) {
+  Parsed value = evaluate_form(form, at + 2);
   set_number(assignment_targets[at], value.value);
   return value.at + 1;
 }
@@ -186,40 +184,61 @@ static constexpr auto& assignment_targets = notes.assignment_targets;
         at = first_body_statement(at);
         break;
       case assigning(FORM_OPERAND):
-        at = assign_short(at, FORM_OPERAND);
+        at = assign_form(at, FORM_OPERAND);
         break;
       case assigning(FORM_NOT):
-        at = assign_short(at, FORM_NOT);
+        at = assign_form(at, FORM_NOT);
         break;
       case assigning(FORM_NEGATE):
-        at = assign_short(at, FORM_NEGATE);
+        at = assign_form(at, FORM_NEGATE);
         break;
       case assigning(FORM_ADD):
-        at = assign_short(at, FORM_ADD);
+        at = assign_form(at, FORM_ADD);
         break;
       case assigning(FORM_SUBTRACT):
-        at = assign_short(at, FORM_SUBTRACT);
+        at = assign_form(at, FORM_SUBTRACT);
         break;
       case assigning(FORM_MULTIPLY):
-        at = assign_short(at, FORM_MULTIPLY);
+        at = assign_form(at, FORM_MULTIPLY);
         break;
       case assigning(FORM_DIVIDE):
-        at = assign_short(at, FORM_DIVIDE);
+        at = assign_form(at, FORM_DIVIDE);
         break;
       case assigning(FORM_EQUAL):
-        at = assign_short(at, FORM_EQUAL);
+        at = assign_form(at, FORM_EQUAL);
         break;
       case assigning(FORM_NOT_EQUAL):
-        at = assign_short(at, FORM_NOT_EQUAL);
+        at = assign_form(at, FORM_NOT_EQUAL);
         break;
       case assigning(FORM_GREATER):
-        at = assign_short(at, FORM_GREATER);
+        at = assign_form(at, FORM_GREATER);
         break;
       case assigning(FORM_LESS):
-        at = assign_short(at, FORM_LESS);
+        at = assign_form(at, FORM_LESS);
+        break;
+      case assigning(FORM_CONDITION):
+        at = assign_form(at, FORM_CONDITION);
+        break;
+      case assigning(FORM_THREE_OPERANDS):
+        at = assign_form(at, FORM_THREE_OPERANDS);
+        break;
+      case assigning(FORM_FOUR_OPERANDS):
+        at = assign_form(at, FORM_FOUR_OPERANDS);
+        break;
+      case assigning(FORM_FIVE_OPERANDS):
+        at = assign_form(at, FORM_FIVE_OPERANDS);
+        break;
+      case assigning(FORM_COMPOUND_ONE):
+        at = assign_form(at, FORM_COMPOUND_ONE);
+        break;
+      case assigning(FORM_COMPOUND_TWO):
+        at = assign_form(at, FORM_COMPOUND_TWO);
+        break;
+      case assigning(FORM_COMPOUND_THREE):
+        at = assign_form(at, FORM_COMPOUND_THREE);
         break;
       case assigning(FORM_OTHER):
-        at = assign_expression(at);
+        at = assign_form(at, FORM_OTHER);
         break;
       case ASSIGN_STRING:
         // A string literal: nothing to compute and nothing that can fail.
@@ -227,28 +246,61 @@ static constexpr auto& assignment_targets = notes.assignment_targets;
         at += 4;
         break;
       case testing(FORM_OPERAND):
-        at = finish_if(at, short_truth(FORM_OPERAND, at + 2));
+        at = finish_if(at, form_truth(FORM_OPERAND, at + 2));
         break;
       case testing(FORM_NOT):
-        at = finish_if(at, short_truth(FORM_NOT, at + 2));
+        at = finish_if(at, form_truth(FORM_NOT, at + 2));
+        break;
+      case testing(FORM_NEGATE):
+        at = finish_if(at, form_truth(FORM_NEGATE, at + 2));
+        break;
+      case testing(FORM_ADD):
+        at = finish_if(at, form_truth(FORM_ADD, at + 2));
+        break;
+      case testing(FORM_SUBTRACT):
+        at = finish_if(at, form_truth(FORM_SUBTRACT, at + 2));
+        break;
+      case testing(FORM_MULTIPLY):
+        at = finish_if(at, form_truth(FORM_MULTIPLY, at + 2));
+        break;
+      case testing(FORM_DIVIDE):
+        at = finish_if(at, form_truth(FORM_DIVIDE, at + 2));
         break;
       case testing(FORM_EQUAL):
-        at = finish_if(at, short_truth(FORM_EQUAL, at + 2));
+        at = finish_if(at, form_truth(FORM_EQUAL, at + 2));
         break;
       case testing(FORM_NOT_EQUAL):
-        at = finish_if(at, short_truth(FORM_NOT_EQUAL, at + 2));
+        at = finish_if(at, form_truth(FORM_NOT_EQUAL, at + 2));
         break;
       case testing(FORM_GREATER):
-        at = finish_if(at, short_truth(FORM_GREATER, at + 2));
+        at = finish_if(at, form_truth(FORM_GREATER, at + 2));
         break;
       case testing(FORM_LESS):
-        at = finish_if(at, short_truth(FORM_LESS, at + 2));
+        at = finish_if(at, form_truth(FORM_LESS, at + 2));
         break;
       case testing(FORM_CONDITION):
-        at = finish_if(at, condition_holds(at + 2));
+        at = finish_if(at, form_truth(FORM_CONDITION, at + 2));
+        break;
+      case testing(FORM_THREE_OPERANDS):
+        at = finish_if(at, form_truth(FORM_THREE_OPERANDS, at + 2));
+        break;
+      case testing(FORM_FOUR_OPERANDS):
+        at = finish_if(at, form_truth(FORM_FOUR_OPERANDS, at + 2));
+        break;
+      case testing(FORM_FIVE_OPERANDS):
+        at = finish_if(at, form_truth(FORM_FIVE_OPERANDS, at + 2));
+        break;
+      case testing(FORM_COMPOUND_ONE):
+        at = finish_if(at, form_truth(FORM_COMPOUND_ONE, at + 2));
+        break;
+      case testing(FORM_COMPOUND_TWO):
+        at = finish_if(at, form_truth(FORM_COMPOUND_TWO, at + 2));
+        break;
+      case testing(FORM_COMPOUND_THREE):
+        at = finish_if(at, form_truth(FORM_COMPOUND_THREE, at + 2));
         break;
       case testing(FORM_OTHER):
-        at = finish_if(at, evaluate_at(at + 2).value != 0.0);
+        at = finish_if(at, form_truth(FORM_OTHER, at + 2));
         break;
       default:
         settle_cursor(at);

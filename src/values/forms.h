@@ -192,34 +192,16 @@ Parsed evaluate_condition(int32_t at);
 // The truth of an expression of FORM_CONDITION, computed as evaluate_condition() does.
 bool condition_holds(int32_t at);
 
-// As evaluate_by_rules(), for the expression at index `at` whatever its form. Most
-// expressions in loops are short ones: those are computed here, at the caller. A division by
-// zero goes through the rules, which raise it.
-[[gnu::always_inline]] inline Parsed evaluate_at(int32_t at) {
-  switch (expression_forms[at]) {
-    case FORM_OPERAND:
-      return short_form(FORM_OPERAND, at);
-    case FORM_NOT:
-      return short_form(FORM_NOT, at);
-    case FORM_NEGATE:
-      return short_form(FORM_NEGATE, at);
-    case FORM_ADD:
-      return short_form(FORM_ADD, at);
-    case FORM_SUBTRACT:
-      return short_form(FORM_SUBTRACT, at);
-    case FORM_MULTIPLY:
-      return short_form(FORM_MULTIPLY, at);
-    case FORM_DIVIDE:
-      if (divides_by_zero(FORM_DIVIDE, at)) break;
-      return short_form(FORM_DIVIDE, at);
-    case FORM_EQUAL:
-      return short_form(FORM_EQUAL, at);
-    case FORM_NOT_EQUAL:
-      return short_form(FORM_NOT_EQUAL, at);
-    case FORM_GREATER:
-      return short_form(FORM_GREATER, at);
-    case FORM_LESS:
-      return short_form(FORM_LESS, at);
+// As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
+// constant form, so that each form's own code stands where it is used: a short form is
+// computed at the caller, the others by their routine. A division by zero goes through the
+// rules, which raise it.
+[[gnu::always_inline]] inline Parsed evaluate_form(ExpressionForm form, int32_t at) {
+  if (is_short(form)) {
+    if (divides_by_zero(form, at)) return evaluate_by_rules(at);
+    return short_form(form, at);
+  }
+  switch (form) {
     case FORM_CONDITION:
       return evaluate_condition(at);
     case FORM_THREE_OPERANDS:
@@ -234,29 +216,106 @@ bool condition_holds(int32_t at);
       return evaluate_compound_two(at);
     case FORM_COMPOUND_THREE:
       return evaluate_compound_three(at);
+    default:
+      return evaluate_by_rules(at);
   }
-  return evaluate_by_rules(at);
 }
 
-// The truth of the expression at index `at`, where a while that has been read before tests it.
+// The truth of the expression of form `form` at index `at`, for a constant form as above: a
+// short form with has_short_truth() and a condition are branched on as they are computed.
+[[gnu::always_inline]] inline bool form_truth(ExpressionForm form, int32_t at) {
+  if (has_short_truth(form)) return short_truth(form, at);
+  if (form == FORM_CONDITION) return condition_holds(at);
+  return evaluate_form(form, at).value != 0.0;
+}
+
+// As evaluate_by_rules(), for the expression at index `at` whatever its form: one branch on
+// the form noted for it.
+[[gnu::always_inline]] inline Parsed evaluate_at(int32_t at) {
+  switch (expression_forms[at]) {
+    case FORM_OPERAND:
+      return evaluate_form(FORM_OPERAND, at);
+    case FORM_NOT:
+      return evaluate_form(FORM_NOT, at);
+    case FORM_NEGATE:
+      return evaluate_form(FORM_NEGATE, at);
+    case FORM_ADD:
+      return evaluate_form(FORM_ADD, at);
+    case FORM_SUBTRACT:
+      return evaluate_form(FORM_SUBTRACT, at);
+    case FORM_MULTIPLY:
+      return evaluate_form(FORM_MULTIPLY, at);
+    case FORM_DIVIDE:
+      return evaluate_form(FORM_DIVIDE, at);
+    case FORM_EQUAL:
+      return evaluate_form(FORM_EQUAL, at);
+    case FORM_NOT_EQUAL:
+      return evaluate_form(FORM_NOT_EQUAL, at);
+    case FORM_GREATER:
+      return evaluate_form(FORM_GREATER, at);
+    case FORM_LESS:
+      return evaluate_form(FORM_LESS, at);
+    case FORM_CONDITION:
+      return evaluate_form(FORM_CONDITION, at);
+    case FORM_THREE_OPERANDS:
+      return evaluate_form(FORM_THREE_OPERANDS, at);
+    case FORM_FOUR_OPERANDS:
+      return evaluate_form(FORM_FOUR_OPERANDS, at);
+    case FORM_FIVE_OPERANDS:
+      return evaluate_form(FORM_FIVE_OPERANDS, at);
+    case FORM_COMPOUND_ONE:
+      return evaluate_form(FORM_COMPOUND_ONE, at);
+    case FORM_COMPOUND_TWO:
+      return evaluate_form(FORM_COMPOUND_TWO, at);
+    case FORM_COMPOUND_THREE:
+      return evaluate_form(FORM_COMPOUND_THREE, at);
+    default:
+      return evaluate_by_rules(at);
+  }
+}
+
+// The truth of the expression at index `at`, where a while that has been read before tests
+// it: one branch on its form, as evaluate_at().
 [[gnu::always_inline]] inline bool holds_at(int32_t at) {
   switch (expression_forms[at]) {
     case FORM_OPERAND:
-      return short_truth(FORM_OPERAND, at);
+      return form_truth(FORM_OPERAND, at);
     case FORM_NOT:
-      return short_truth(FORM_NOT, at);
+      return form_truth(FORM_NOT, at);
+    case FORM_NEGATE:
+      return form_truth(FORM_NEGATE, at);
+    case FORM_ADD:
+      return form_truth(FORM_ADD, at);
+    case FORM_SUBTRACT:
+      return form_truth(FORM_SUBTRACT, at);
+    case FORM_MULTIPLY:
+      return form_truth(FORM_MULTIPLY, at);
+    case FORM_DIVIDE:
+      return form_truth(FORM_DIVIDE, at);
     case FORM_EQUAL:
-      return short_truth(FORM_EQUAL, at);
+      return form_truth(FORM_EQUAL, at);
     case FORM_NOT_EQUAL:
-      return short_truth(FORM_NOT_EQUAL, at);
+      return form_truth(FORM_NOT_EQUAL, at);
     case FORM_GREATER:
-      return short_truth(FORM_GREATER, at);
+      return form_truth(FORM_GREATER, at);
     case FORM_LESS:
-      return short_truth(FORM_LESS, at);
+      return form_truth(FORM_LESS, at);
     case FORM_CONDITION:
-      return condition_holds(at);
+      return form_truth(FORM_CONDITION, at);
+    case FORM_THREE_OPERANDS:
+      return form_truth(FORM_THREE_OPERANDS, at);
+    case FORM_FOUR_OPERANDS:
+      return form_truth(FORM_FOUR_OPERANDS, at);
+    case FORM_FIVE_OPERANDS:
+      return form_truth(FORM_FIVE_OPERANDS, at);
+    case FORM_COMPOUND_ONE:
+      return form_truth(FORM_COMPOUND_ONE, at);
+    case FORM_COMPOUND_TWO:
+      return form_truth(FORM_COMPOUND_TWO, at);
+    case FORM_COMPOUND_THREE:
+      return form_truth(FORM_COMPOUND_THREE, at);
     default:
-      return evaluate_at(at).value != 0.0;
+      return evaluate_by_rules(at).value != 0.0;
   }
 }
 
