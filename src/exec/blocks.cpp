@@ -148,7 +148,7 @@ static ExpressionForm noted_form(int32_t at) {
 [[gnu::noinline]] static int32_t first_body_statement(int32_t at);
 
 // The statement at index at, read before, sets a number from its expression, of form `form`.
-[[gnu::always_inline]] inline static int32_t assign_form(int32_t at, ExpressionForm form) {
+[[gnu::always_inline]] inline static int32_t assign_form(Index at, ExpressionForm form) {
   Parsed value = evaluate_form(form, at + 2);
   set_number(assignment_targets[at], value.value);
   return value.at + 1;
@@ -156,7 +156,7 @@ static ExpressionForm noted_form(int32_t at) {
 
 // The if at index at, read before, whose condition has the truth `holds`. A closed body that
 // runs is run by a nested body loop.
-[[gnu::always_inline]] inline static int32_t finish_if(int32_t at, bool holds) {
+[[gnu::always_inline]] inline static int32_t finish_if(Index at, bool holds) {
   const IfBody& body = if_bodies[at];
   if (!holds) return pass_block(body.open, body.end);
   if (body.close >= 0) {
@@ -174,14 +174,14 @@ static ExpressionForm noted_form(int32_t at) {
 // at limit does not run. Assignments and ifs, the statements loops run most, are carried out
 // here with the cursor in registers once they have run once; every other statement by the
 // dispatcher.
-[[gnu::always_inline]] inline static void execute_body(int32_t at, int32_t limit) {
+[[gnu::always_inline]] inline static void execute_body(Index at, int32_t limit) {
   while (at < limit) {
 #ifdef ULVANE_TRACE
     trace_statement(at);
 #endif
     switch (statement_forms[at]) {
       case STATEMENT_UNREAD:
-        at = first_body_statement(at);
+        at = first_body_statement(static_cast<int32_t>(at));
         break;
       case assigning(FORM_OPERAND):
         at = assign_form(at, FORM_OPERAND);
@@ -303,7 +303,7 @@ static ExpressionForm noted_form(int32_t at) {
         at = finish_if(at, form_truth(FORM_OTHER, at + 2));
         break;
       default:
-        settle_cursor(at);
+        settle_cursor(static_cast<int32_t>(at));
         execute_statement();
         at = current_token;
         break;

@@ -43,20 +43,19 @@ static constexpr double zero = 0.0;
 // and comparison operators, and compound forms, are computed as such, any other atom by the
 // comparison rule. Out of line, so that the loop over the other atoms keeps its few registers.
 [[gnu::noinline]] static bool atom_by_rules(Index atom) {
-  int32_t at = static_cast<int32_t>(atom);
   switch (atom_forms[atom]) {
     case FORM_THREE_OPERANDS:
-      return evaluate_three_operands(at).value != 0.0;
+      return evaluate_three_operands(atom).value != 0.0;
     case FORM_FOUR_OPERANDS:
-      return evaluate_four_operands(at).value != 0.0;
+      return evaluate_four_operands(atom).value != 0.0;
     case FORM_FIVE_OPERANDS:
-      return evaluate_five_operands(at).value != 0.0;
+      return evaluate_five_operands(atom).value != 0.0;
     case FORM_COMPOUND_ONE:
-      return evaluate_compound_one(at).value != 0.0;
+      return evaluate_compound_one(atom).value != 0.0;
     case FORM_COMPOUND_TWO:
-      return evaluate_compound_two(at).value != 0.0;
+      return evaluate_compound_two(atom).value != 0.0;
     case FORM_COMPOUND_THREE:
-      return evaluate_compound_three(at).value != 0.0;
+      return evaluate_compound_three(atom).value != 0.0;
     default:
       return parse_comparison(atom).value != 0.0;
   }
@@ -64,7 +63,7 @@ static constexpr double zero = 0.0;
 
 // Which way each atom goes is a branch, not an index computed from its truth: the processor
 // predicts the branch and reads the next atom's tokens before the comparison is done.
-bool condition_holds(int32_t at) {
+bool condition_holds(Index at) {
   Index atom = condition_entries[at];
   for (;;) {
     bool holds;
@@ -87,7 +86,7 @@ bool condition_holds(int32_t at) {
   }
 }
 
-Parsed evaluate_condition(int32_t at) {
+Parsed evaluate_condition(Index at) {
   return {condition_holds(at) ? 1.0 : 0.0, condition_ends[at]};
 }
 

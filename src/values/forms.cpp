@@ -73,22 +73,22 @@ constexpr TokenType chosen(int choice, int count, int number) {
 }
 
 template <int choice>
-static Parsed three_operands_with(int32_t at) {
+static Parsed three_operands_with(Index at) {
   double value = three_known<chosen(choice, 2, 0), chosen(choice, 2, 1)>(
       *operand_slots[at], *operand_slots[at + 2], *operand_slots[at + 4], at + 3, at + 5);
-  return {value, at + 5};
+  return {value, static_cast<int32_t>(at + 5)};
 }
 
 template <int choice>
-static Parsed four_operands_with(int32_t at) {
+static Parsed four_operands_with(Index at) {
   double value =
       four_known<chosen(choice, 3, 0), chosen(choice, 3, 1), chosen(choice, 3, 2)>(
           *operand_slots[at], *operand_slots[at + 2], *operand_slots[at + 4],
           *operand_slots[at + 6], at + 3, at + 5, at + 7);
-  return {value, at + 7};
+  return {value, static_cast<int32_t>(at + 7)};
 }
 
-using Routine = Parsed (*)(int32_t);
+using Routine = Parsed (*)(Index);
 
 template <std::size_t... choices>
 constexpr auto three_operand_routines(std::index_sequence<choices...>) {
@@ -109,13 +109,13 @@ static int choice_at(Index op, int count) {
   return choice;
 }
 
-Parsed evaluate_three_operands(int32_t at) {
+Parsed evaluate_three_operands(Index at) {
   static constexpr auto routines =
       three_operand_routines(std::make_index_sequence<OPERATOR_KINDS * OPERATOR_KINDS>());
   return routines[choice_at(at + 1, 2)](at);
 }
 
-Parsed evaluate_four_operands(int32_t at) {
+Parsed evaluate_four_operands(Index at) {
   static constexpr auto routines = four_operand_routines(
       std::make_index_sequence<OPERATOR_KINDS * OPERATOR_KINDS * OPERATOR_KINDS>());
   return routines[choice_at(at + 1, 3)](at);
@@ -139,19 +139,19 @@ constexpr auto three_value_routines(std::index_sequence<choices...>) {
       three_values_with<choices>...};
 }
 
-Parsed evaluate_compound_one(int32_t at) {
+Parsed evaluate_compound_one(Index at) {
   Read only = parse_unary(at);
   return {only.value, static_cast<int32_t>(only.at)};
 }
 
-Parsed evaluate_compound_two(int32_t at) {
+Parsed evaluate_compound_two(Index at) {
   Read first = parse_unary(at);
   Read second = parse_unary(first.at + 1);
   TokenType op = static_cast<TokenType>(token_types[first.at]);
   return {apply(op, first.value, second.value, second.at), static_cast<int32_t>(second.at)};
 }
 
-Parsed evaluate_compound_three(int32_t at) {
+Parsed evaluate_compound_three(Index at) {
   static constexpr auto routines =
       three_value_routines(std::make_index_sequence<OPERATOR_KINDS * OPERATOR_KINDS>());
   Read first = parse_unary(at);
@@ -175,7 +175,7 @@ ULVANE_INLINE static double four_operands(double first, Index op1, double second
   return three_operands(first, op1, second, op2, apply_at(op3, third, fourth));
 }
 
-Parsed evaluate_five_operands(int32_t at) {
+Parsed evaluate_five_operands(Index at) {
   double first = *operand_slots[at];
   double second = *operand_slots[at + 2];
   double third = *operand_slots[at + 4];
@@ -195,7 +195,7 @@ Parsed evaluate_five_operands(int32_t at) {
   } else {
     value = four_operands(first, op1, second, op2, third, op3, apply_at(op4, fourth, fifth));
   }
-  return {value, at + 9};
+  return {value, static_cast<int32_t>(at + 9)};
 }
 
 }  // namespace ulvane

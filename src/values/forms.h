@@ -30,6 +30,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "lexer/lexer.h"
@@ -66,6 +67,11 @@ constexpr bool recorded_forms = false;
 constexpr bool recorded_forms = true;
 #endif
 
+// Token indices are kept pointer-wide inside the evaluator: they address the tables with no
+// widening on every access, and an offset from one (the operand two tokens on) folds into
+// the address that reads it. The tables and the cursor store them as int32_t.
+using Index = std::ptrdiff_t;
+
 // A value, and the cursor just after the tokens it was read from.
 struct Parsed {
   double value;
@@ -75,7 +81,7 @@ struct Parsed {
 // Evaluates the expression whose first token is at index `at` by the grammar's rules, taking
 // its tokens; returns its value and the index after it. current_token is set only when an
 // error is raised. Notes the forms of what it read the first time (noting.cpp).
-Parsed evaluate_by_rules(int32_t at);
+Parsed evaluate_by_rules(Index at);
 
 // Per token, where the value of the operand there is read from once it is known: the
 // number of a literal, or the number of the entry an identifier names.
@@ -123,13 +129,13 @@ constexpr bool has_short_truth(ExpressionForm form) {
 
 // Whether the expression of short form `form` at index `at` divides by zero: the rules then
 // raise the error.
-[[gnu::always_inline]] inline bool divides_by_zero(ExpressionForm form, int32_t at) {
+[[gnu::always_inline]] inline bool divides_by_zero(ExpressionForm form, Index at) {
   return form == FORM_DIVIDE && *operand_slots[at + 2] == 0.0;
 }
 
 // The value of the expression of short form `form` at index `at`; callers pass a constant
 // form and test divides_by_zero() first.
-[[gnu::always_inline]] inline double short_value(ExpressionForm form, int32_t at) {
+[[gnu::always_inline]] inline double short_value(ExpressionForm form, Index at) {
   switch (form) {
     case FORM_OPERAND:
       return *operand_slots[at];
@@ -159,7 +165,7 @@ constexpr bool has_short_truth(ExpressionForm form) {
 
 // The truth of the expression of a short form with has_short_truth() at index `at`, branched
 // on as it is computed.
-[[gnu::always_inline]] inline bool short_truth(ExpressionForm form, int32_t at) {
+[[gnu::always_inline]] inline bool short_truth(ExpressionForm form, Index at) {
   switch (form) {
     case FORM_OPERAND:
       return *operand_slots[at] != 0.0;
@@ -176,27 +182,27 @@ constexpr bool has_short_truth(ExpressionForm form) {
   }
 }
 
-[[gnu::always_inline]] inline Parsed short_form(ExpressionForm form, int32_t at) {
-  return {short_value(form, at), at + form_length(form)};
+[[gnu::always_inline]] inline Parsed short_form(ExpressionForm form, Index at) {
+  return {short_value(form, at), static_cast<int32_t>(at + form_length(form))};
 }
 
 // As evaluate_by_rules(), for an expression of the named form (forms.cpp, conditions.cpp).
-Parsed evaluate_three_operands(int32_t at);
-Parsed evaluate_four_operands(int32_t at);
-Parsed evaluate_five_operands(int32_t at);
-Parsed evaluate_compound_one(int32_t at);
-Parsed evaluate_compound_two(int32_t at);
-Parsed evaluate_compound_three(int32_t at);
-Parsed evaluate_condition(int32_t at);
+Parsed evaluate_three_operands(Index at);
+Parsed evaluate_four_operands(Index at);
+Parsed evaluate_five_operands(Index at);
+Parsed evaluate_compound_one(Index at);
+Parsed evaluate_compound_two(Index at);
+Parsed evaluate_compound_three(Index at);
+Parsed evaluate_condition(Index at);
 
 // The truth of an expression of FORM_CONDITION, computed as evaluate_condition() does.
-bool condition_holds(int32_t at);
+bool condition_holds(Index at);
 
 // As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
 // constant form, so that each form's own code stands where it is used: a short form is
 // computed at the caller, the others by their routine. A division by zero goes through the
 // rules, which raise it.
-[[gnu::always_inline]] inline Parsed evaluate_form(ExpressionForm form, int32_t at) {
+[[gnu::always_inline]] inline Parsed evaluate_form(ExpressionForm form, Index at) {
   if (is_short(form)) {
     if (divides_by_zero(form, at)) return evaluate_by_rules(at);
     return short_form(form, at);
@@ -223,7 +229,7 @@ bool condition_holds(int32_t at);
 
 // The truth of the expression of form `form` at index `at`, for a constant form as above: a
 // short form with has_short_truth() and a condition are branched on as they are computed.
-[[gnu::always_inline]] inline bool form_truth(ExpressionForm form, int32_t at) {
+[[gnu::always_inline]] inline bool form_truth(ExpressionForm form, Index at) {
   if (has_short_truth(form)) return short_truth(form, at);
   if (form == FORM_CONDITION) return condition_holds(at);
   return evaluate_form(form, at).value != 0.0;
@@ -231,7 +237,7 @@ bool condition_holds(int32_t at);
 
 // As evaluate_by_rules(), for the expression at index `at` whatever its form: one branch on
 // the form noted for it.
-[[gnu::always_inline]] inline Parsed evaluate_at(int32_t at) {
+[[gnu::always_inline]] inline Parsed evaluate_at(Index at) {
   switch (expression_forms[at]) {
     case FORM_OPERAND:
       return evaluate_form(FORM_OPERAND, at);
@@ -276,7 +282,7 @@ bool condition_holds(int32_t at);
 
 // The truth of the expression at index `at`, where a while that has been read before tests
 // it: one branch on its form, as evaluate_at().
-[[gnu::always_inline]] inline bool holds_at(int32_t at) {
+[[gnu::always_inline]] inline bool holds_at(Index at) {
   switch (expression_forms[at]) {
     case FORM_OPERAND:
       return form_truth(FORM_OPERAND, at);

@@ -27,10 +27,6 @@
 
 namespace ulvane {
 
-// Token indices are kept pointer-wide inside the evaluator: they address the tables with
-// no widening on every access.
-using Index = std::ptrdiff_t;
-
 // A value, and the index just after the tokens it was read from.
 struct Read {
   double value;
