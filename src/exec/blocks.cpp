@@ -22,18 +22,23 @@ static int32_t block_end(int32_t open) {
 // past it.
 static int32_t skip_block(int32_t open) { return pass_block(open, block_end(open)); }
 
-// "if" "(" expression ")" "{", the "if" at index at: the condition's value and the index of
-// the "{". The "if" has not been taken: a missing "(" is reported at the line in force before
-// it. Every later token is taken, so the line in force needs settling only when the cursor
-// moves in another way.
-static Parsed read_if_head(int32_t at) {
+// What reading an if's head gives: its condition's value and the index of its "{".
+struct IfHead {
+  double value;
+  int32_t open;
+};
+
+// "if" "(" expression ")" "{", the "if" at index at. The "if" has not been taken: a missing
+// "(" is reported at the line in force before it. Every later token is taken, so the line in
+// force needs settling only when the cursor moves in another way.
+static IfHead read_if_head(int32_t at) {
   if (token_types[at + 1] != TOKEN_LPAREN) {
     settle_cursor(at);
     advance();
     report_missing("Expected '(' after 'if'");
   }
   Parsed condition = evaluate_at(at + 2);
-  int32_t close = condition.at;
+  auto close = static_cast<int32_t>(condition.at);
   if (token_types[close] != TOKEN_RPAREN) {
     settle_cursor(close);
     report_missing("Expected ')' after condition");
@@ -64,12 +69,12 @@ static void execute_if_body() {
 
 // if "(" expression ")" "{" statements "}", called with the cursor on "if".
 void execute_if() {
-  Parsed head = read_if_head(current_token);
+  IfHead head = read_if_head(current_token);
   if (head.value == 0.0) {
-    settle_cursor(skip_block(head.at));
+    settle_cursor(skip_block(head.open));
     return;
   }
-  settle_cursor(head.at + 1);
+  settle_cursor(head.open + 1);
   execute_if_body();
 }
 
@@ -137,8 +142,8 @@ static ExpressionForm noted_form(int32_t at) {
 // what its condition is. Returns the condition's truth. Out of line, so that later passes
 // keep their few registers.
 [[gnu::noinline]] static bool read_body_if_head(int32_t at) {
-  Parsed head = read_if_head(at);
-  if_bodies[at] = {head.at, block_end(head.at), partners[head.at]};
+  IfHead head = read_if_head(at);
+  if_bodies[at] = {head.open, block_end(head.open), partners[head.open]};
   statement_forms[at] = testing(noted_form(at + 2));
   return head.value != 0.0;
 }
@@ -148,7 +153,7 @@ static ExpressionForm noted_form(int32_t at) {
 [[gnu::noinline]] static int32_t first_body_statement(int32_t at);
 
 // The statement at index at, read before, sets a number from its expression, of form `form`.
-[[gnu::always_inline]] inline static int32_t assign_form(Index at, ExpressionForm form) {
+[[gnu::always_inline]] inline static Index assign_form(Index at, ExpressionForm form) {
   Parsed value = evaluate_form(form, at + 2);
   set_number(assignment_targets[at], value.value);
   return value.at + 1;

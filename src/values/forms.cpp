@@ -76,7 +76,7 @@ template <int choice>
 static Parsed three_operands_with(Index at) {
   double value = three_known<chosen(choice, 2, 0), chosen(choice, 2, 1)>(
       *operand_slots[at], *operand_slots[at + 2], *operand_slots[at + 4], at + 3, at + 5);
-  return {value, static_cast<int32_t>(at + 5)};
+  return {value, at + 5};
 }
 
 template <int choice>
@@ -85,7 +85,7 @@ static Parsed four_operands_with(Index at) {
       four_known<chosen(choice, 3, 0), chosen(choice, 3, 1), chosen(choice, 3, 2)>(
           *operand_slots[at], *operand_slots[at + 2], *operand_slots[at + 4],
           *operand_slots[at + 6], at + 3, at + 5, at + 7);
-  return {value, static_cast<int32_t>(at + 7)};
+  return {value, at + 7};
 }
 
 using Routine = Parsed (*)(Index);
@@ -141,14 +141,14 @@ constexpr auto three_value_routines(std::index_sequence<choices...>) {
 
 Parsed evaluate_compound_one(Index at) {
   Read only = parse_unary(at);
-  return {only.value, static_cast<int32_t>(only.at)};
+  return {only.value, only.at};
 }
 
 Parsed evaluate_compound_two(Index at) {
   Read first = parse_unary(at);
   Read second = parse_unary(first.at + 1);
   TokenType op = static_cast<TokenType>(token_types[first.at]);
-  return {apply(op, first.value, second.value, second.at), static_cast<int32_t>(second.at)};
+  return {apply(op, first.value, second.value, second.at), second.at};
 }
 
 Parsed evaluate_compound_three(Index at) {
@@ -161,7 +161,7 @@ Parsed evaluate_compound_three(Index at) {
   Read third = parse_unary(op2 + 1);
   int choice = (token_types[op1] - TOKEN_PLUS) * OPERATOR_KINDS + (token_types[op2] - TOKEN_PLUS);
   double value = routines[choice](first.value, second.value, third.value, second.at, third.at);
-  return {value, static_cast<int32_t>(third.at)};
+  return {value, third.at};
 }
 
 ULVANE_INLINE static double four_operands(double first, Index op1, double second, Index op2,
@@ -195,7 +195,7 @@ Parsed evaluate_five_operands(Index at) {
   } else {
     value = four_operands(first, op1, second, op2, third, op3, apply_at(op4, fourth, fifth));
   }
-  return {value, static_cast<int32_t>(at + 9)};
+  return {value, at + 9};
 }
 
 }  // namespace ulvane

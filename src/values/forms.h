@@ -75,7 +75,7 @@ using Index = std::ptrdiff_t;
 // A value, and the cursor just after the tokens it was read from.
 struct Parsed {
   double value;
-  int32_t at;
+  Index at;
 };
 
 // Evaluates the expression whose first token is at index `at` by the grammar's rules, taking
@@ -183,7 +183,7 @@ constexpr bool has_short_truth(ExpressionForm form) {
 }
 
 [[gnu::always_inline]] inline Parsed short_form(ExpressionForm form, Index at) {
-  return {short_value(form, at), static_cast<int32_t>(at + form_length(form))};
+  return {short_value(form, at), at + form_length(form)};
 }
 
 // As evaluate_by_rules(), for an expression of the named form (forms.cpp, conditions.cpp).

@@ -29,9 +29,10 @@ void division_by_zero(Index at) {
 
 Parsed evaluate_by_rules(Index at) {
   Read result = parse_expression(at);
-  int32_t end = static_cast<int32_t>(result.at);
-  if (recorded_forms && expression_forms[at] == FORM_UNKNOWN) note_expression(static_cast<int32_t>(at), end);
-  return {result.value, end};
+  if (recorded_forms && expression_forms[at] == FORM_UNKNOWN) {
+    note_expression(static_cast<int32_t>(at), static_cast<int32_t>(result.at));
+  }
+  return {result.value, result.at};
 }
 
 }  // namespace ulvane

@@ -65,7 +65,7 @@ void set_string(Variable* entry, const char* string);
 // Evaluates the expression at the cursor and moves the cursor past it.
 inline double evaluate() {
   Parsed result = evaluate_at(current_token);
-  settle_cursor(result.at);
+  settle_cursor(static_cast<int32_t>(result.at));
   return result.value;
 }
 
