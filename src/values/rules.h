@@ -68,7 +68,7 @@ Read parse_expression(Index at);
 // The value of a parenthesised expression of a short or flat form read before; out of line,
 // so that the rules' recursion for nested parentheses keeps its frames small.
 [[gnu::noinline]] inline double known_value(Index at) {
-  return evaluate_at(static_cast<int32_t>(at)).value;
+  return evaluate_at(at).value;
 }
 
 // primary = number | identifier | "(" expression ")"
