@@ -307,11 +307,14 @@ static ExpressionForm noted_form(int32_t at) {
       case testing(FORM_OTHER):
         at = finish_if(at, form_truth(FORM_OTHER, at + 2));
         break;
-      default:
+      case STATEMENT_OTHER:
         settle_cursor(static_cast<int32_t>(at));
         execute_statement();
         at = current_token;
         break;
+      default:
+        // The table holds the statement forms above alone.
+        __builtin_unreachable();
     }
   }
 }

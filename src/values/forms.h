@@ -275,8 +275,12 @@ bool condition_holds(Index at);
       return evaluate_form(FORM_COMPOUND_TWO, at);
     case FORM_COMPOUND_THREE:
       return evaluate_form(FORM_COMPOUND_THREE, at);
-    default:
+    case FORM_UNKNOWN:
+    case FORM_OTHER:
       return evaluate_by_rules(at);
+    default:
+      // The table holds forms alone.
+      __builtin_unreachable();
   }
 }
 
@@ -320,8 +324,12 @@ bool condition_holds(Index at);
       return form_truth(FORM_COMPOUND_TWO, at);
     case FORM_COMPOUND_THREE:
       return form_truth(FORM_COMPOUND_THREE, at);
-    default:
+    case FORM_UNKNOWN:
+    case FORM_OTHER:
       return evaluate_by_rules(at).value != 0.0;
+    default:
+      // The table holds forms alone.
+      __builtin_unreachable();
   }
 }
 
