@@ -336,18 +336,26 @@ static int32_t first_body_statement(int32_t at) {
   return current_token;
 }
 
-// A loop's passes are run in runs of at most this many, each by one call of run_passes(). A
-// WebAssembly engine first runs a routine as quickly compiled code and, once it has run hot,
-// compiles it again with its optimizing compiler; the better code is used from the routine's
-// next call on, so a loop whose routine never returned would run to its end in the first.
+// A loop's passes are run in runs, each by one call of run_passes(). A WebAssembly engine
+// first runs a routine as quickly compiled code and, once it has run hot, compiles it again
+// with its optimizing compiler; the better code is used from the routine's next call on, so a
+// loop whose routine never returned would run to its end in the first: there a run ends after
+// PASSES_PER_RUN passes. Native code is compiled once, so there one run takes every pass: a
+// count of passes kept across the body, where no register is left for it, would be read and
+// written in memory on every pass.
+#ifdef __EMSCRIPTEN__
+constexpr bool passes_in_runs = true;
+#else
+constexpr bool passes_in_runs = false;
+#endif
 constexpr int PASSES_PER_RUN = 1024;
 
 // Runs passes of the loop whose condition starts at index condition_start and whose body runs
 // from body_start up to body_end, the index just past its "}": returns false once the
-// condition is false, true after PASSES_PER_RUN passes.
+// condition is false, true after a run of PASSES_PER_RUN passes where passes run in runs.
 [[gnu::noinline]] static bool run_passes(int32_t condition_start, int32_t body_start,
                                          int32_t body_end) {
-  for (int pass = 0; pass < PASSES_PER_RUN; ++pass) {
+  for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
 #ifdef ULVANE_FUZZ_LOOP_LIMIT
     // Fuzz build only: stop the run as a user stops an endless loop, counted over all
     // loops so that nested ones stay bounded too.
