@@ -6,11 +6,10 @@ import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
 import { tokenOffsets, scriptLine } from './highlight.js';
-import { ByteStore, Recording, unchangingLoop, unchangingLoopNote } from './stepper.js';
-import { quoted } from './values.js';
+import { ByteStore, unchangingLoop, unchangingLoopNote } from './stepper.js';
 import { Explanation } from './explanation.js';
 import { Problems } from './problems.js';
-import { describeStep, wordsOf } from './narrate.js';
+import { StepMode } from './stepmode.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -81,7 +80,7 @@ function keptScript() {
 const editor = new Editor($('editor'), () => {
   const example = examples.find((e) => e.name === ui.examples.value);
   if (example && example.text !== editor.text) ui.examples.value = '';
-  leaveStepMode();
+  stepMode.leave();
   ui.errorNote.hidden = true;
   explanation.hide();
   keepScript(editor.text);
@@ -125,8 +124,7 @@ function setStatus(text, kind) {
 
 // The run being recorded for Step mode: the script, its output and, once it came, its record.
 let recording = null;
-// Step mode: the recorded run, the step shown (0-based) and where the script's tokens lie.
-let stepping = null;
+const stepMode = new StepMode(ui, editor, output);
 
 const runner = new Runner('worker.js', {
   output(fd, bytes) {
@@ -193,7 +191,7 @@ function announceEnd(ending, explained = '') {
 }
 
 function start(record) {
-  leaveStepMode();
+  stepMode.leave();
   ran = editor.text;
   clearErrorLine();
   explanation.hide();
@@ -223,161 +221,8 @@ function stop() {
 function enterStepMode(end) {
   const done = recording;
   recording = null;
-  if (!done?.record || done.record.steps === 0 || done.script !== editor.text) return false;
-  const shown = new Recording(done.record, done.stdout.join(), end);
-  const tokens = tokenOffsets(done.script);
-  // The page finds the tokens as the lexer does; should it ever differ, lines are marked.
-  const exact = tokens.length === done.record.tokens - 1;
-  stepping = {
-    shown,
-    tokens: exact ? tokens : null,
-    words: exact ? wordsOf(done.script, tokens) : null,
-    step: 0,
-    script: done.script,
-  };
-  ui.stepSlider.max = String(shown.length);
-  const notes = [];
-  if (done.record.capped) {
-    notes.push(`Only the first ${shown.length.toLocaleString('en')} steps were recorded; the run went on ` +
-      (end ? 'unrecorded to its end.' : 'unrecorded until it was stopped.'));
-    if (done.endless) notes.push(done.endless);
-  } else if (!end) {
-    notes.push('The run was stopped: its last step is the last one shown.');
-  }
-  ui.stepNote.textContent = notes.join(' ');
-  ui.stepNote.hidden = notes.length === 0;
-  ui.stepper.hidden = false;
-  ui.variablesPane.hidden = false;
-  document.body.classList.add('stepping');
-  showStep(0);
-  ui.stepForward.focus();
-  return true;
+  return stepMode.enter(done, end);
 }
-
-function leaveStepMode() {
-  if (!stepping) return;
-  stepping = null;
-  ui.stepper.hidden = true;
-  ui.variablesPane.hidden = true;
-  ui.prediction.hidden = true;
-  document.body.classList.remove('stepping');
-  editor.clearStep();
-  editor.showRunCounts(null);
-}
-
-// Shows step; said: a sentence to say before what the step did.
-function showStep(step, said = '') {
-  ui.prediction.hidden = true;
-  const { shown } = stepping;
-  step = Math.max(0, Math.min(shown.length - 1, step));
-  stepping.step = step;
-  const { first, last, line } = shown.at(step);
-  if (stepping.tokens) {
-    editor.markStep(stepping.tokens[first].start, stepping.tokens[last].end);
-  } else {
-    const shown = scriptLine(stepping.script, line);
-    editor.markStepLines(shown, shown);
-  }
-  showVariables(shown.variablesAt(step));
-  output.show(shown.outputAt(step), shown.errorAt(step));
-  ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
-  editor.showRunCounts(shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line)));
-  ui.stepSlider.value = String(step + 1);
-  ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;
-  ui.stepFirst.disabled = ui.stepBack.disabled = step === 0;
-  ui.stepForward.disabled = ui.stepLast.disabled = step === shown.length - 1;
-}
-
-function showVariables(variables) {
-  const rows = variables.map(({ name, value, string, exact, changed, shadowed }) => {
-    const row = document.createElement('tr');
-    if (changed) row.classList.add('changed');
-    if (shadowed) row.classList.add('shadowed');
-    const nameCell = row.insertCell();
-    nameCell.textContent = name;
-    const valueCell = row.insertCell();
-    const text = valueCell.appendChild(document.createElement('span'));
-    text.className = string ? 'value-string' : 'value-number';
-    text.textContent = string ? quoted(value) : value;
-    if (exact !== null) {
-      // Shown beside the printed value on hover and on focus; read out with it.
-      text.dataset.exact = exact;
-      text.tabIndex = 0;
-      text.title = `exactly ${exact}`;
-      const whole = valueCell.appendChild(document.createElement('span'));
-      whole.className = 'visually-hidden';
-      whole.textContent = ` (exactly ${exact})`;
-    }
-    const notes = [];
-    if (changed) notes.push('changed');
-    if (shadowed) notes.push(`never read: the first ${name} is used`);
-    if (notes.length) {
-      const note = valueCell.appendChild(document.createElement('span'));
-      note.className = 'value-note';
-      note.textContent = notes.join(' · ');
-    }
-    return row;
-  });
-  ui.variables.replaceChildren(...rows);
-  ui.noVariables.hidden = rows.length > 0;
-}
-
-function moveStep(to) {
-  if (stepping && !ui.stepper.hidden) showStep(to);
-}
-
-// The Predict switch is remembered, as the script is.
-const PREDICT = `ulvane-playground ${location.pathname} predict`;
-try {
-  ui.predict.checked = localStorage.getItem(PREDICT) === 'on';
-} catch {
-  // Off when storage is not available.
-}
-ui.predict.addEventListener('change', () => {
-  try {
-    localStorage.setItem(PREDICT, ui.predict.checked ? 'on' : 'off');
-  } catch {
-    // Not remembered.
-  }
-  if (!ui.predict.checked && stepping) ui.prediction.hidden = true;
-});
-
-// One step forward; with Predict on, when the next step changes a variable, the page first
-// asks for its new value.
-function forward() {
-  if (!stepping || ui.stepper.hidden) return;
-  const { shown, step } = stepping;
-  const next = step + 1;
-  const change = ui.predict.checked && next < shown.length ? shown.changesOf(next)[0] : null;
-  if (!change) {
-    moveStep(next);
-    return;
-  }
-  const name = shown.record.names[change.variable];
-  const { first, last } = shown.at(next);
-  const statement = stepping.words ? stepping.script.slice(stepping.words[first].start, stepping.words[last].end) : 'the next step';
-  stepping.guessing = { next, name, change };
-  ui.guessLabel.textContent = `Next: ${statement} What will ${name} be after it?`;
-  ui.guess.value = '';
-  ui.prediction.hidden = false;
-  ui.guess.focus();
-}
-
-ui.prediction.addEventListener('submit', (event) => {
-  event.preventDefault();
-  const guessing = stepping?.guessing;
-  if (!guessing) return;
-  stepping.guessing = null;
-  const { next, name, change } = guessing;
-  const string = stepping.shown.record.string[stepping.shown.record.changes[next]] !== 0;
-  const shownValue = string ? quoted(change.value) : change.value;
-  const guess = ui.guess.value.trim();
-  const exact = stepping.shown.record.numbers[stepping.shown.record.changes[next]];
-  const right = string ? guess === change.value || guess === shownValue
-    : guess === change.value || (guess !== '' && Number(guess) === exact);
-  showStep(next, right ? `Right: ${name} is now ${shownValue}.` : `Not quite: you said ${guess || 'nothing'}, and ${name} is now ${shownValue}.`);
-  ui.stepForward.focus();
-});
 
 function loadExample(name) {
   const example = examples.find((e) => e.name === name);
@@ -432,13 +277,13 @@ ui.restore.addEventListener('click', () => {
 ui.glanceOpen.addEventListener('click', () => ui.glance.showModal());
 ui.run.addEventListener('click', run);
 ui.step.addEventListener('click', step);
-ui.stepFirst.addEventListener('click', () => moveStep(0));
-ui.stepBack.addEventListener('click', () => moveStep(stepping.step - 1));
-ui.stepForward.addEventListener('click', forward);
-ui.stepLast.addEventListener('click', () => moveStep(Infinity));
-ui.stepSlider.addEventListener('input', () => moveStep(Number(ui.stepSlider.value) - 1));
+ui.stepFirst.addEventListener('click', () => stepMode.move(0));
+ui.stepBack.addEventListener('click', () => stepMode.move(stepMode.step - 1));
+ui.stepForward.addEventListener('click', () => stepMode.forward());
+ui.stepLast.addEventListener('click', () => stepMode.move(Infinity));
+ui.stepSlider.addEventListener('input', () => stepMode.move(Number(ui.stepSlider.value) - 1));
 ui.stepLeave.addEventListener('click', () => {
-  leaveStepMode();
+  stepMode.leave();
   editor.input.focus();
 });
 ui.stop.addEventListener('click', stop);
@@ -447,7 +292,7 @@ window.addEventListener('hashchange', loadFromAddress);
 // Keys that move through the steps, when no text field or the slider (which has its own) has
 // the focus.
 const STEP_KEYS = {
-  ArrowLeft: () => stepping.step - 1,
+  ArrowLeft: () => stepMode.step - 1,
   ArrowRight: null,
   Home: () => 0,
   End: () => Infinity,
@@ -459,20 +304,18 @@ document.addEventListener('keydown', (event) => {
     event.shiftKey ? step() : run();
     return;
   }
-  if (!stepping || ui.glance.open || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (!stepMode.active || ui.glance.open || event.ctrlKey || event.metaKey || event.altKey) return;
   const target = event.target;
   // Escape in a guess takes the question back; in the editor, it is the first half of
   // leaving it with Tab.
   if (event.key === 'Escape' && target === ui.guess) {
-    stepping.guessing = null;
-    ui.prediction.hidden = true;
-    ui.stepForward.focus();
+    stepMode.takeBackGuess();
   } else if (event.key === 'Escape' && !target.matches?.('textarea')) {
-    leaveStepMode();
+    stepMode.leave();
   } else if (event.key in STEP_KEYS && !target.matches?.('textarea, input, select')) {
     event.preventDefault();
-    if (STEP_KEYS[event.key]) moveStep(STEP_KEYS[event.key]());
-    else forward();
+    if (STEP_KEYS[event.key]) stepMode.move(STEP_KEYS[event.key]());
+    else stepMode.forward();
   }
 });
 
