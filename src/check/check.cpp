@@ -10,38 +10,77 @@
 
 namespace ulvane {
 
-// The warnings from what the walk learned.
-static void warn() {
+std::string_view closest_declared(std::string_view word) {
+  auto same_letters = [&](std::string_view name) {
+    return name.size() == word.size() &&
+           std::equal(name.begin(), name.end(), word.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+  };
+  // A slip of the keyboard: one change in a short word, two in a longer one, none in a
+  // word of one or two letters but for capitals.
+  size_t limit = word.size() <= 2 ? 0 : word.size() <= 4 ? 1 : 2;
+  std::string_view best;
+  size_t best_distance = SIZE_MAX;
+  for (const Declaration& declaration : declarations) {
+    std::string_view name = text(declaration.name);
+    size_t distance = same_letters(name) ? 0 : edit_distance(word, name);
+    if (distance < best_distance && name != word) {
+      best = name;
+      best_distance = distance;
+    }
+  }
+  return best_distance <= limit ? best : std::string_view();
+}
+
+// Whether the read's value is a string on every path that reaches it: every setting of its
+// name that may reach it gives a string literal, and there is one.
+static bool reads_string(const Read& read) {
+  const NameFacts& facts = names[text(read.token)];
+  int32_t end = read.loop >= 0 ? std::max(read.token, loops[static_cast<size_t>(read.loop)].end) : read.token;
+  auto first = std::lower_bound(facts.set_at.begin(), facts.set_at.end(), read.from);
+  auto last = std::lower_bound(facts.set_at.begin(), facts.set_at.end(), end);
+  if (first == last) return false;
+  auto numbers_before = [&](auto position) {
+    return position == facts.set_at.begin() ? 0 : facts.numbers_through[static_cast<size_t>(position - facts.set_at.begin() - 1)];
+  };
+  return numbers_before(last) == numbers_before(first);
+}
+
+// The findings that follow from what the walk learned.
+static void conclude() {
   // Per name, its first declaration: the walk notes them in the order of the script.
   std::unordered_map<std::string_view, const Declaration*> first;
   for (const Declaration& declaration : declarations) first.try_emplace(text(declaration.name), &declaration);
   for (const Declaration& declaration : declarations) {
     std::string name(text(declaration.name));
     if (first.at(name)->name < declaration.name) {
-      note(declaration.name, SEVERITY_WARNING,
-           "second var of " + name + ": it declares a variable that is never read, and the first " + name +
-               " stays in use",
-           "duplicate-var");
+      note(declaration.name, CODE_DUPLICATE_VAR, format_message(MESSAGE_DUPLICATE_VAR, name.c_str()));
     } else if (declaration.in_loop) {
-      note(declaration.keyword, SEVERITY_WARNING,
-           "var inside a loop declares a new " + name + " on every pass; only the first is ever used",
-           "var-in-loop");
+      note(declaration.keyword, CODE_VAR_IN_LOOP, format_message(MESSAGE_VAR_IN_LOOP, name.c_str()));
     }
   }
   for (const Use& use : uses) {
-    std::string_view name = text(use.token);
+    std::string name(text(use.token));
+    if (!names[name].declared) {
+      // No var anywhere: the interpreter stops here whenever it comes here.
+      Code code = classify(MESSAGE_UNDEFINED_VARIABLE, use.token);
+      note(use.token, code, format_message(MESSAGE_UNDEFINED_VARIABLE, name.c_str()));
+      std::string_view near = closest_declared(name);
+      if (code == CODE_NO_BOOLEANS) {
+        note(use.token, code, format_message(MESSAGE_NOTE_TRUTH_VALUES), SEVERITY_NOTE);
+      } else if (!near.empty()) {
+        note(use.token, code, format_message(MESSAGE_NOTE_CLOSEST_NAME, std::string(near).c_str()), SEVERITY_NOTE);
+      }
+      continue;
+    }
     auto declaration = first.find(name);
-    bool declared = declaration != first.end() && declaration->second->effect <= use.token;
-    if (!declared && (name == "true" || name == "false")) {
-      note(use.token, SEVERITY_WARNING, std::string(name) + " is no value here: write 1 for true and 0 for false",
-           "no-booleans");
-    } else if (!declared) {
-      note(use.token, SEVERITY_WARNING, std::string(name) + " is used, but no var of it comes before it",
-           "undefined-variable");
-    } else if (use.in_expression && !names[name].given_number && names[name].given_string) {
-      note(use.token, SEVERITY_WARNING,
-           std::string(name) + " is only ever given strings, and a string reads as 0 in a calculation",
-           "string-in-arithmetic");
+    if (declaration == first.end() || declaration->second->effect > use.token) {
+      note(use.token, CODE_DECLARED_LATER, format_message(MESSAGE_DECLARED_LATER, name.c_str()));
+    }
+  }
+  for (const Read& read : reads) {
+    if (names[text(read.token)].declared && reads_string(read)) {
+      note(read.token, CODE_STRING_IN_ARITHMETIC,
+           format_message(MESSAGE_STRING_IN_ARITHMETIC, std::string(text(read.token)).c_str()));
     }
   }
   for (const Loop& loop : loops) {
@@ -56,66 +95,47 @@ static void warn() {
       auto inside = std::upper_bound(set_at.begin(), set_at.end(), loop.open);
       return inside != set_at.end() && *inside < loop.end;
     });
-    if (changes) continue;
-    note(loop.keyword, SEVERITY_WARNING,
-         loop.reads.empty() ? "this loop's condition reads no variable, so it never changes: once started, the loop never ends"
-                            : "no variable this loop's condition reads is changed in its body: once started, the loop never ends",
-         "loop-never-ends");
+    if (!changes) note(loop.keyword, CODE_LOOP_NEVER_ENDS, format_message(MESSAGE_LOOP_NEVER_ENDS));
   }
 }
 
-// The entry for an unknown character, from the bytes at offset of the text.
-static const char* unknown_character_code(const char* text, int32_t offset) {
-  const char* c = text + offset;
-  switch (*c) {
-    case '&': return "single-ampersand";
-    case '|': return "single-bar";
-    case '%': return "no-remainder";
-    case '\'': return "single-quote";
-  }
-  // The curly quotes U+2018, U+2019, U+201C and U+201D.
-  bool curly = std::strncmp(c, "\xE2\x80", 2) == 0 && std::strchr("\x98\x99\x9C\x9D", c[2]) && c[2] != '\0';
-  return curly ? "curly-quote" : "unknown-character";
-}
-
-static const char* lexed_text;
-
-static void heard(int32_t offset, const char* message) {
-  const char* code = "unterminated-string";
-  text_cut = true;
-  if (std::strncmp(message, "Unknown", 7) == 0) {
-    code = unknown_character_code(lexed_text, offset);
+// A lexical error: an unknown character is passed over, any other ends the text.
+static void heard(int32_t offset, Code code, const std::string& message) {
+  if (code_entries[code].message == MESSAGE_UNKNOWN_CHARACTER) {
     skipped.push_back(offset);
-    text_cut = false;
+  } else {
+    text_cut = true;
   }
-  if (std::strncmp(message, "Too many", 8) == 0) code = "too-many-tokens";
-  findings.push_back({offset, SEVERITY_ERROR, message, code});
+  findings.push_back({offset, -1, SEVERITY_ERROR, code, message});
 }
 
-std::vector<Problem> check_script(const char* source) {
+int32_t directive_at = INT32_MAX;
+int32_t directive_length = 0;
+
+std::vector<Problem> check_script(const char* source, bool fixes) {
   findings.clear();
   declarations.clear();
   uses.clear();
+  reads.clear();
   loops.clear();
   names.clear();
   skipped.clear();
   text_cut = false;
   char* text = strip_config(source);
-  lexed_text = text;
   lexical_fault = heard;
   tokenize(text);
   lexical_fault = nullptr;
   walk_script();
-  warn();
+  conclude();
 
   // Offsets of the lexed text are offsets of the file past the directive's line, which the
   // lexed text leaves out.
   const char* directive = find_directive(source);
-  int32_t cut = directive ? static_cast<int32_t>(directive - source) : INT32_MAX;
-  int32_t removed = 0;
+  directive_at = directive ? static_cast<int32_t>(directive - source) : INT32_MAX;
+  directive_length = 0;
   if (directive) {
     const char* end = std::strchr(directive, '\n');
-    removed = static_cast<int32_t>((end ? end + 1 : directive + std::strlen(directive)) - directive);
+    directive_length = static_cast<int32_t>((end ? end + 1 : directive + std::strlen(directive)) - directive);
   }
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
@@ -124,7 +144,7 @@ std::vector<Problem> check_script(const char* source) {
   int32_t line_start = 0;
   int32_t scanned = 0;
   for (const Finding& finding : findings) {
-    int32_t offset = finding.offset >= cut ? finding.offset + removed : finding.offset;
+    int32_t offset = source_offset(finding.offset);
     for (; scanned < offset && source[scanned] != '\0'; ++scanned) {
       if (source[scanned] == '\n') {
         ++line;
@@ -135,10 +155,23 @@ std::vector<Problem> check_script(const char* source) {
     for (int32_t i = line_start; i < offset && source[i] != '\0'; ++i) {
       if ((source[i] & 0xC0) != 0x80) ++column;  // characters, not the bytes of one
     }
-    problems.push_back({line, column, finding.severity, finding.message, finding.code});
+    problems.push_back({line, column, finding.severity, finding.message, finding.code, offset, {}});
   }
   std::free(text);
+  if (fixes) find_fixes(source, problems);
   return problems;
+}
+
+std::string apply_fix(const std::string& source, const std::vector<Edit>& fix) {
+  std::string fixed;
+  size_t done = 0;
+  for (const Edit& edit : fix) {
+    fixed.append(source, done, static_cast<size_t>(edit.start) - done);
+    fixed += edit.text;
+    done = static_cast<size_t>(edit.end);
+  }
+  fixed.append(source, done, std::string::npos);
+  return fixed;
 }
 
 }  // namespace ulvane

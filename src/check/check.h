@@ -1,24 +1,41 @@
 // The checker: reads a script whole, without running it, and finds every problem in it: the
-// errors that stop the interpreter whatever values flow, and warnings of mistakes it runs
-// through quietly. Used by ulvane-check (main.cpp) and the playground's WebAssembly build.
+// errors that stop the interpreter whenever their statement is reached, whatever the values,
+// and warnings of mistakes it runs through quietly. Where a mechanical fix exists it computes
+// one in the script's own names, and offers it only when checking the fixed script shows the
+// problem gone and nothing new. Used by ulvane-check (main.cpp) and the playground's
+// WebAssembly build.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
+
 namespace ulvane {
 
-enum Severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
+// One change of a fix: the bytes from start to end of the script (offsets in the text as
+// given, the header directive's line counted) become text.
+struct Edit {
+  int32_t start;
+  int32_t end;
+  std::string text;
+};
 
 struct Problem {
   int line;    // 1-based, in the file as written (the header directive's line counted)
   int column;  // 1-based, in characters from the start of the line
   Severity severity;
   std::string message;
-  std::string code;  // the entry that explains it in docs/diagnostics.md
+  Code code;   // the entry that explains it in docs/diagnostics.md
+  int32_t offset;          // where it stands in the text as given
+  std::vector<Edit> fix;   // its proven fix, in order, or none
 };
 
-// The problems of the script whose whole text is source, in the order of their places.
-std::vector<Problem> check_script(const char* source);
+// The problems of the script whose whole text is source, in the order of their places. With
+// fixes, each problem that has a proven fix carries it.
+std::vector<Problem> check_script(const char* source, bool fixes = false);
+
+// The script with the edits of a fix made.
+std::string apply_fix(const std::string& source, const std::vector<Edit>& fix);
 
 }  // namespace ulvane

@@ -1,5 +1,5 @@
-// What the checker's walk over a script learns (walk.cpp), for the warnings and the report
-// (check.cpp). Internal to the checker.
+// What the checker's walk over a script learns (walk.cpp), for the findings that follow from
+// it (check.cpp) and the fixes (fixes.cpp). Internal to the checker.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,14 @@
 
 namespace ulvane {
 
-// A problem at an offset of the lexed text, before its line and column are known.
+// A problem at an offset of the lexed text, before its line and column are known. token is
+// the token it is about, or -1 for a lexical error.
 struct Finding {
   int32_t offset;
+  int32_t token;
   Severity severity;
+  Code code;
   std::string message;
-  std::string code;
 };
 
 // A name's declaration: its "var", its name token, the token after its value (where the
@@ -45,33 +47,71 @@ struct Loop {
   int32_t end;
 };
 
-// Per name, what it is given somewhere (a string literal, an expression), and the tokens
-// where a var or an assignment sets it, in order.
+// A name read in an expression, with what the walk knew there: from, the last setting of it
+// that every path to the read passes (-1 when there is none), and loop, the outermost loop
+// around the read that does not hold that setting (-1 when none), whose settings all may
+// reach the read again.
+struct Read {
+  int32_t token;
+  int32_t from;
+  int32_t loop;
+};
+
+// Per name: whether a var names it, where a var or an assignment sets it (the token where the setting takes effect,
+// in order), how many of those settings up to each give no string literal, and the settings
+// in force in the blocks open at the walk's position (block depth, setting).
 struct NameFacts {
-  bool given_string = false;
-  bool given_number = false;
   std::vector<int32_t> set_at;
+  std::vector<int32_t> numbers_through;
+  std::vector<std::pair<int, int32_t>> in_force;
+  bool declared = false;  // some "var" names it
 };
 
 // Filled by walk_script(), except skipped and text_cut, which lexing sets.
 extern std::vector<Finding> findings;
 extern std::vector<Declaration> declarations;
 extern std::vector<Use> uses;
+extern std::vector<Read> reads;
 extern std::vector<Loop> loops;
 extern std::unordered_map<std::string_view, NameFacts> names;
+// For the first token of each statement, the keyword of the outermost loop it stands in, or
+// -1; other tokens' entries are unset.
+extern std::vector<int32_t> outermost_loops;
 // Where the lexer passed over an unknown character, in order, and whether a lexical error
 // ended the text early: a problem that only follows from those is not reported.
 extern std::vector<int32_t> skipped;
 extern bool text_cut;
 
+// Where the header directive's line starts in the text as given, and its length with its
+// newline: the lexed text leaves it out (INT32_MAX and 0 without a directive).
+extern int32_t directive_at;
+extern int32_t directive_length;
+
+// The offset in the text as given of an offset in the lexed text.
+inline int32_t source_offset(int32_t lexed) { return lexed >= directive_at ? lexed + directive_length : lexed; }
+
 inline uint8_t type(int32_t i) { return token_types[i]; }
 inline std::string_view text(int32_t i) { return tokens[i].text; }
 
-// Records a problem at token (see walk.cpp for what is left out).
-void note(int32_t token, Severity severity, std::string message, const char* code);
+// Records a finding of code at token (see walk.cpp for what is left out); severity is the
+// code's unless given.
+void note(int32_t token, Code code, std::string message, Severity severity);
+inline void note(int32_t token, Code code, std::string message) {
+  note(token, code, std::move(message), code_entries[code].severity);
+}
 
 // Walks every statement of the token table by the grammar, noting grammar errors, the
-// warnings found on the way and the facts above.
+// findings sure on the way and the facts above.
 void walk_script();
+
+// The value of the operand whose first token is at: its "!" and "-" applied to a number
+// literal, or to such an operand in parentheses; false when it is anything else.
+bool constant_operand(int32_t at, double& value);
+
+// The closest of the names declared by var to word, when one is near enough to be a slip.
+std::string_view closest_declared(std::string_view word);
+
+// The fix of each finding that has one, proven by checking the fixed script (fixes.cpp).
+void find_fixes(const char* source, std::vector<Problem>& problems);
 
 }  // namespace ulvane

@@ -1,13 +1,17 @@
 // ulvane-check: reads Ulvane scripts without running them and prints every problem found,
 // one line each, as editors and build tools read compilers' messages:
 //   path:line:column: error|warning|note: message [code]
-// --explain CODE prints the entry that explains a code (docs/diagnostics.md, built in).
+// --explain CODE prints the entry that explains a code (docs/diagnostics.md, built in);
+// --fixits prints each problem's proven fix as compilers print theirs, --fix makes them.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "check/check.h"
 
@@ -18,22 +22,32 @@ extern const char diagnostics_text[];  // docs/diagnostics.md, generated at buil
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: ulvane-check [--explain CODE] FILE...\n"
+    "Usage: ulvane-check [--fixits | --fix] FILE...\n"
+    "       ulvane-check --explain CODE\n"
     "Reads each Ulvane script without running it and prints every problem found:\n"
-    "  path:line:column: error|warning: message [code]\n"
-    "Exit status: 0 when no file has an error, 1 when one has, 2 when a file cannot be read.\n"
+    "  path:line:column: error|warning|note: message [code]\n"
+    "Exit status: 0 when no file has an error, 1 when one has, 2 when a file cannot be read\n"
+    "or written.\n"
+    "  --fixits        after each problem that has a fix, print it as compilers do:\n"
+    "                  fix-it:\"path\":{line:column-line:column}:\"replacement\"\n"
+    "                  (columns count bytes; the range ends before its second position)\n"
+    "  --fix           make every fix in the file itself, then print what remains\n"
     "  --explain CODE  print what a code means, with a wrong and a right example\n"
     "  --help          print this text\n"
-    "  --version       print the version\n";
+    "  --version       print the version\n"
+    "A fix is offered only when checking the fixed script shows the problem gone and no new\n"
+    "error or warning.\n";
 
 constexpr const char* SEVERITIES[] = {"error", "warning", "note"};
+
+enum class Mode { CHECK, FIXITS, FIX };
 
 // The entry "## code" of the catalogue, through the line before the next entry.
 int explain(std::string_view code) {
   std::string_view text = ulvane::diagnostics_text;
   std::string heading = "\n## " + std::string(code) + "\n";
   size_t start = text.find(heading);
-  if (code.empty() || start == std::string_view::npos) {
+  if (ulvane::find_code(code) == ulvane::CODE_COUNT || start == std::string_view::npos) {
     std::fprintf(stderr, "ulvane-check: no entry for code '%.*s'\n", static_cast<int>(code.size()), code.data());
     return 2;
   }
@@ -43,20 +57,90 @@ int explain(std::string_view code) {
   return 0;
 }
 
-// Checks one file; returns its exit status.
-int check_file(const char* path) {
+// A replacement text as clang and gcc quote it in a fix-it line.
+std::string quoted(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", c);
+      out += octal;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The line and byte column, both from 1, of an offset of source.
+std::pair<int, int> position(const std::string& source, int32_t offset) {
+  int line = 1;
+  size_t line_start = 0;
+  for (size_t i = 0; i < static_cast<size_t>(offset); ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return {line, static_cast<int>(static_cast<size_t>(offset) - line_start) + 1};
+}
+
+bool read_script(const char* path, std::string& source) {
   std::ifstream file(path, std::ios::binary);
-  std::string source;
   if (file) source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (!file && !file.eof()) {
     std::fprintf(stderr, "ulvane-check: cannot read %s\n", path);
-    return 2;
+    return false;
   }
   if (source.find('\0') != std::string::npos) source.resize(source.find('\0'));
+  return true;
+}
+
+// Makes the script's fixes one at a time, each proven against the script as it stands after
+// the one before, and writes the result. False when the file cannot be written.
+bool fix_file(const char* path, std::string& source) {
+  std::string original = source;
+  // Each fix removes a problem without adding one, so the rounds are bounded by the problems.
+  for (size_t round = ulvane::check_script(source.c_str()).size() + 1; round > 0; --round) {
+    std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), true);
+    auto fixable = std::find_if(problems.begin(), problems.end(), [](const auto& p) { return !p.fix.empty(); });
+    if (fixable == problems.end()) break;
+    source = ulvane::apply_fix(source, fixable->fix);
+  }
+  if (source == original) return true;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << source;
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "ulvane-check: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+// Checks one file; returns its exit status.
+int check_file(const char* path, Mode mode) {
+  std::string source;
+  if (!read_script(path, source)) return 2;
+  if (mode == Mode::FIX && !fix_file(path, source)) return 2;
   int status = 0;
-  for (const ulvane::Problem& problem : ulvane::check_script(source.c_str())) {
-    std::printf("%s:%d:%d: %s: %s [%s]\n", path, problem.line, problem.column, SEVERITIES[problem.severity],
-                problem.message.c_str(), problem.code.c_str());
+  for (const ulvane::Problem& problem : ulvane::check_script(source.c_str(), mode == Mode::FIXITS)) {
+    std::string_view code = ulvane::code_entries[problem.code].name;
+    std::printf("%s:%d:%d: %s: %s [%.*s]\n", path, problem.line, problem.column, SEVERITIES[problem.severity],
+                problem.message.c_str(), static_cast<int>(code.size()), code.data());
+    for (const ulvane::Edit& edit : problem.fix) {
+      auto [start_line, start_column] = position(source, edit.start);
+      auto [end_line, end_column] = position(source, edit.end);
+      std::printf("fix-it:\"%s\":{%d:%d-%d:%d}:\"%s\"\n", quoted(path).c_str(), start_line, start_column, end_line,
+                  end_column, quoted(edit.text).c_str());
+    }
     if (problem.severity == ulvane::SEVERITY_ERROR) status = 1;
   }
   return status;
@@ -79,9 +163,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--explain") return explain(argc > 2 ? argv[2] : "");
+  Mode mode = first == "--fixits" ? Mode::FIXITS : first == "--fix" ? Mode::FIX : Mode::CHECK;
+  int files = mode == Mode::CHECK ? 1 : 2;
+  if (files == argc) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
   int status = 0;
-  for (int i = 1; i < argc; ++i) {
-    int file_status = check_file(argv[i]);
+  for (int i = files; i < argc; ++i) {
+    int file_status = check_file(argv[i], mode);
     if (file_status > status) status = file_status;
   }
   std::fflush(stdout);

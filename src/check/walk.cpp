@@ -11,79 +11,81 @@ namespace ulvane {
 std::vector<Finding> findings;
 std::vector<Declaration> declarations;
 std::vector<Use> uses;
+std::vector<Read> reads;
 std::vector<Loop> loops;
 std::unordered_map<std::string_view, NameFacts> names;
+std::vector<int32_t> outermost_loops;
 std::vector<int32_t> skipped;
 bool text_cut = false;
 
 static int32_t at;                      // the walk's position
 static int loop_depth = 0;              // loop bodies the walk is inside
+static int depth = 0;                   // blocks the walk is inside
+static std::vector<size_t> open_loops;  // indices in loops of the loops the walk is inside
+// Per block depth, the names whose settings in force it holds, to drop when it closes.
+static std::vector<std::vector<std::string_view>> set_in_block;
 
 // A problem at token, unless it only follows from a character the lexer passed over just
 // before it, or from a lexical error that ended the text.
-void note(int32_t token, Severity severity, std::string message, const char* code) {
+void note(int32_t token, Code code, std::string message, Severity severity) {
   auto passed_over = token > 0 ? std::upper_bound(skipped.begin(), skipped.end(), token_offsets[token - 1])
                                 : skipped.end();
   bool after_skipped = passed_over != skipped.end() && *passed_over < token_offsets[token];
   bool at_cut = text_cut && type(token) == TOKEN_EOF;
   if (after_skipped || at_cut) return;
-  findings.push_back({token_offsets[token], severity, std::move(message), code});
+  findings.push_back({token_offsets[token], token, severity, code, std::move(message)});
 }
 
-// A grammar error at token: recorded, and false for the walk to unwind the statement.
-static bool fail(int32_t token, std::string message, const char* code) {
-  note(token, SEVERITY_ERROR, std::move(message), code);
+// A grammar error at token, with the interpreter's message and what it means there:
+// recorded, and false for the walk to unwind the statement.
+static bool fail(int32_t token, Message message) {
+  note(token, classify(message, token), format_message(message, std::string(text(token)).c_str()));
   return false;
 }
 
-static std::string got(std::string_view message, int32_t token) {
-  return std::string(message) + " (got '" + std::string(text(token)) + "')";
-}
-
-static bool expect(uint8_t wanted, std::string_view message, const char* code) {
-  if (type(at) != wanted) return fail(at, got(message, at), code);
+static bool expect(uint8_t wanted, Message message) {
+  if (type(at) != wanted) return fail(at, message);
   ++at;
   return true;
 }
 
-// The number of one-letter changes between two words, to tell a misspelt keyword.
-static size_t distance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
+bool constant_operand(int32_t from, double& value) {
+  // The "!" and "-" of each level, outermost first, then the level's core.
+  std::vector<std::pair<int32_t, int32_t>> prefixes;  // first and end of each level's run
+  int32_t core = from;
+  for (;;) {
+    int32_t end = prefix_ends[core];
+    prefixes.push_back({core, end});
+    core = end;
+    if (type(core) != TOKEN_LPAREN) break;
+    // A group is a constant only when it holds one operand again, up to its ")".
+    int32_t close = partners[core];
+    if (close < 0 || unary_end(core + 1) != close) return false;
+    ++core;
+  }
+  if (type(core) != TOKEN_NUMBER) return false;
+  value = token_numbers[core];
+  for (auto level = prefixes.rbegin(); level != prefixes.rend(); ++level) {
+    for (int32_t op = level->second - 1; op >= level->first; --op) {
+      value = type(op) == TOKEN_NOT ? (value == 0.0 ? 1.0 : 0.0) : -value;
     }
   }
-  return row[b.size()];
-}
-
-static bool near_keyword(std::string_view word) {
-  for (std::string_view keyword : {"print", "var", "if", "while"}) {
-    bool same_letters = word.size() == keyword.size() &&
-                        std::equal(word.begin(), word.end(), keyword.begin(),
-                                   [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-    size_t limit = word.size() <= 2 ? 0 : word.size() <= 4 ? 1 : 2;
-    if (same_letters || distance(word, keyword) <= limit) return true;
-  }
-  return false;
-}
-
-// The entry of "Unexpected identifier" that fits the words after the name at token.
-static const char* unexpected_identifier_code(int32_t token) {
-  uint8_t next = type(token + 1);
-  if (text(token) == "else") return "no-else";
-  if (next == TOKEN_EQ) return "comparison-as-statement";
-  bool arithmetic = next == TOKEN_PLUS || next == TOKEN_MINUS || next == TOKEN_STAR || next == TOKEN_SLASH;
-  if (arithmetic && (type(token + 2) == TOKEN_ASSIGN || type(token + 2) == next)) return "no-increment";
-  return near_keyword(text(token)) ? "misspelled-keyword" : "unexpected-identifier";
+  return true;
 }
 
 static bool expression();
+
+// The name at token is read in an expression: what the walk knows of its settings there.
+static void read_name(int32_t token) {
+  uses.push_back({token, true});
+  const NameFacts& facts = names[text(token)];
+  int32_t from = facts.in_force.empty() ? -1 : facts.in_force.back().second;
+  // The loops the walk is inside open in order; the outermost one that opens after the
+  // setting in force brings every setting of its body round to the read again.
+  auto outer = std::find_if(open_loops.begin(), open_loops.end(),
+                            [&](size_t loop) { return loops[loop].keyword > from; });
+  reads.push_back({token, from, outer == open_loops.end() ? -1 : static_cast<int32_t>(*outer)});
+}
 
 // primary = number | name; a string or anything else is an error.
 static bool primary() {
@@ -92,17 +94,11 @@ static bool primary() {
     return true;
   }
   if (type(at) == TOKEN_IDENTIFIER) {
-    uses.push_back({at++, true});
+    read_name(at++);
     return true;
   }
-  if (type(at) == TOKEN_STRING) return fail(at, "Cannot use string in expression", "string-in-expression");
-  const char* code = "expected-expression";
-  if (type(at) == TOKEN_ASSIGN && at > 0 && (type(at - 1) == TOKEN_LT || type(at - 1) == TOKEN_GT)) {
-    code = "no-less-equal";
-  } else if (type(at) == TOKEN_PLUS) {
-    code = "no-unary-plus";
-  }
-  return fail(at, got("Expected expression", at), code);
+  if (type(at) == TOKEN_STRING) return fail(at, MESSAGE_STRING_IN_EXPRESSION);
+  return fail(at, MESSAGE_EXPECTED_EXPRESSION);
 }
 
 // unary = "!" unary | "-" unary | "(" expression ")" | primary
@@ -110,81 +106,90 @@ static bool unary() {
   while (type(at) == TOKEN_NOT || type(at) == TOKEN_MINUS) ++at;
   if (type(at) != TOKEN_LPAREN) return primary();
   ++at;
-  return expression() && expect(TOKEN_RPAREN, "Expected ')'", "expected-close-paren");
+  return expression() && expect(TOKEN_RPAREN, MESSAGE_EXPECTED_CLOSE_PAREN);
 }
 
 // expression = unary { operator unary }: every binary operator, at whatever level, joins
-// two operands, so the levels matter to values but not to what is well formed.
+// two operands, so the levels matter to values but not to what is well formed. A divisor
+// that is the number zero however written stops the interpreter whenever it is reached:
+// both sides of every operator are always computed.
 static bool expression() {
   for (;;) {
     if (!unary()) return false;
     if (token_levels[at] == NOT_BINARY) return true;
-    if (type(at) == TOKEN_SLASH && type(at + 1) == TOKEN_NUMBER && token_numbers[at + 1] == 0.0) {
-      note(at + 1, SEVERITY_WARNING, "division by zero: the value divided by is the number 0",
-           "division-by-zero");
+    double divisor = 1.0;
+    if (type(at) == TOKEN_SLASH && constant_operand(at + 1, divisor) && divisor == 0.0) {
+      note(at + 1, CODE_DIVISION_BY_ZERO, format_message(MESSAGE_DIVISION_BY_ZERO));
     }
     ++at;
   }
 }
 
-// A value after "=": one string literal, or an expression. Notes what the name is given.
-static bool value(std::string_view name) {
-  if (type(at) == TOKEN_STRING) {
-    ++at;
-    names[name].given_string = true;
-    return true;
-  }
-  names[name].given_number = true;
-  return expression();
+// The name at token is set where effect stands, to a string literal or not: in force from
+// there to the end of the block the walk is in.
+static void sets(int32_t token, int32_t effect, bool string) {
+  NameFacts& facts = names[text(token)];
+  int32_t numbers = (facts.numbers_through.empty() ? 0 : facts.numbers_through.back()) + !string;
+  facts.set_at.push_back(effect);
+  facts.numbers_through.push_back(numbers);
+  facts.in_force.push_back({depth, effect});
+  if (set_in_block.size() <= static_cast<size_t>(depth)) set_in_block.resize(static_cast<size_t>(depth) + 1);
+  set_in_block[static_cast<size_t>(depth)].push_back(text(token));
 }
 
-// The name at token is set there, by its var or an assignment.
-static void sets(int32_t token) { names[text(token)].set_at.push_back(token); }
+// A value after "=" for the name at token: one string literal, or an expression.
+static bool value(int32_t token) {
+  bool string = type(at) == TOKEN_STRING;
+  if (string) {
+    ++at;
+  } else if (!expression()) {
+    return false;
+  }
+  sets(token, at, string);
+  return true;
+}
 
 static bool print_statement() {
-  if (!expect(TOKEN_LPAREN, "Expected '(' after print", "expected-paren-print")) return false;
+  if (!expect(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_PRINT)) return false;
   for (bool first = true; type(at) != TOKEN_RPAREN; first = false) {
-    if (!first && type(at) != TOKEN_COMMA) {
-      bool operation = token_levels[at] != NOT_BINARY || type(at) == TOKEN_ASSIGN;
-      return fail(at, got("Expected ',' between arguments", at), operation ? "print-expression" : "print-comma");
-    }
+    if (!first && type(at) != TOKEN_COMMA) return fail(at, MESSAGE_EXPECTED_COMMA);
     if (!first) ++at;
     uint8_t argument = type(at);
     if (argument == TOKEN_IDENTIFIER) uses.push_back({at, false});
     if (argument != TOKEN_STRING && argument != TOKEN_NUMBER && argument != TOKEN_IDENTIFIER) {
-      return fail(at, "Unexpected token in print: '" + std::string(text(at)) + "'",
-                  argument == TOKEN_MINUS ? "print-negative" : "print-token");
+      return fail(at, MESSAGE_PRINT_TOKEN);
     }
     ++at;
   }
   ++at;
-  return expect(TOKEN_SEMICOLON, "Expected ';' after print", "semicolon-print");
+  return expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_PRINT);
 }
 
 static bool var_statement(int32_t keyword) {
-  if (!expect(TOKEN_IDENTIFIER, "Expected variable name", "expected-name")) return false;
+  if (!expect(TOKEN_IDENTIFIER, MESSAGE_EXPECTED_NAME)) return false;
   int32_t name = at - 1;
-  if (!expect(TOKEN_ASSIGN, "Expected '=' after variable name", "expected-equals-var")) return false;
-  if (!value(text(name))) return false;
+  // The name counts as declared somewhere even when the rest of its statement is faulty:
+  // that fault is reported, and its uses are no error of their own.
+  names[text(name)].declared = true;
+  if (!expect(TOKEN_ASSIGN, MESSAGE_EXPECTED_EQUALS_VAR)) return false;
+  if (!value(name)) return false;
   declarations.push_back({keyword, name, at, loop_depth > 0});
-  sets(name);
-  return expect(TOKEN_SEMICOLON, "Expected ';' after variable declaration", "semicolon-var");
+  return expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_VAR);
 }
 
 static bool assignment() {
   int32_t name = at++;
   if (type(at) != TOKEN_ASSIGN) {
-    fail(name, "Unexpected identifier: " + std::string(text(name)), unexpected_identifier_code(name));
+    fail(name, MESSAGE_UNEXPECTED_IDENTIFIER);
     if (type(at) == TOKEN_EQ) {
-      note(name, SEVERITY_NOTE, "== compares and changes nothing; to give " + std::string(text(name)) +
-           " a new value, write one =", "comparison-as-statement");
+      note(name, CODE_COMPARISON_AS_STATEMENT,
+           format_message(MESSAGE_NOTE_COMPARISON, std::string(text(name)).c_str()), SEVERITY_NOTE);
     }
     return false;
   }
   ++at;
   uses.push_back({name, false});
-  sets(name);
-  return value(text(name)) && expect(TOKEN_SEMICOLON, "Expected ';' after assignment", "semicolon-assignment");
+  return value(name) && expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_ASSIGNMENT);
 }
 
 static void body(int32_t open, bool loop);
@@ -217,30 +222,29 @@ static void recover(int32_t fault, bool in_body, bool loop) {
 // "if" "(" expression ")" "{": true with at on the "{".
 static bool if_head() {
   ++at;
-  if (!expect(TOKEN_LPAREN, "Expected '(' after 'if'", "expected-paren-if") || !expression() ||
-      !expect(TOKEN_RPAREN, "Expected ')' after condition", "expected-close-condition")) {
+  if (!expect(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_IF) || !expression() ||
+      !expect(TOKEN_RPAREN, MESSAGE_EXPECTED_CLOSE_CONDITION)) {
     return false;
   }
-  if (type(at) != TOKEN_LBRACE) return fail(at, got("Expected '{' after if condition", at), "expected-brace-if");
+  if (type(at) != TOKEN_LBRACE) return fail(at, MESSAGE_EXPECTED_BRACE_IF);
   return true;
 }
 
 // "while" "(" expression ")" "{": true with at on the "{". Notes the names the condition reads.
 static bool while_head(Loop& loop) {
   ++at;
-  if (!expect(TOKEN_LPAREN, "Expected '(' after 'while'", "expected-paren-while")) return false;
+  if (!expect(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_WHILE)) return false;
   size_t first_use = uses.size();
   if (!expression()) return false;
   for (size_t i = first_use; i < uses.size(); ++i) loop.reads.push_back(text(uses[i].token));
-  if (!expect(TOKEN_RPAREN, "Expected ')' after condition", "expected-close-condition")) return false;
-  if (type(at) != TOKEN_LBRACE) {
-    return fail(at, got("Expected '{' after while condition", at), "expected-brace-while");
-  }
+  if (!expect(TOKEN_RPAREN, MESSAGE_EXPECTED_CLOSE_CONDITION)) return false;
+  if (type(at) != TOKEN_LBRACE) return fail(at, MESSAGE_EXPECTED_BRACE_WHILE);
   return true;
 }
 
 // One statement from at: after it, or after a grammar error at the next statement.
 static void statement(bool in_body) {
+  outermost_loops[static_cast<size_t>(at)] = open_loops.empty() ? -1 : loops[open_loops.front()].keyword;
   switch (type(at)) {
     case TOKEN_PRINT:
       ++at;
@@ -258,50 +262,63 @@ static void statement(bool in_body) {
       }
       return;
     case TOKEN_WHILE: {
+      // The loop is open from its keyword on: its condition is read again after its body.
       loops.push_back({at, {}, 0, 0});
       size_t index = loops.size() - 1;
+      open_loops.push_back(index);
       if (!while_head(loops[index])) {
-        loops.pop_back();  // a loop whose head is faulty is never run: nothing to say of it
+        // A loop whose head is faulty is never run: nothing to say of it.
+        open_loops.pop_back();
+        loops.pop_back();
         recover(at, in_body, true);
         return;
       }
       loops[index].open = at;
       body(at, true);
       loops[index].end = at;
+      open_loops.pop_back();
       return;
     }
     case TOKEN_IDENTIFIER:
       if (!assignment()) recover(at, in_body, false);
       return;
-    default: {
-      uint8_t kind = type(at);
-      const char* code = kind == TOKEN_RBRACE ? "extra-brace"
-                         : kind == TOKEN_FUNCTION || kind == TOKEN_RETURN ? "no-functions"
-                                                                          : "unexpected-token";
-      fail(at, "Unexpected token: " + std::string(text(at)), code);
+    default:
+      fail(at, MESSAGE_UNEXPECTED_TOKEN);
       recover(at, in_body, false);
-    }
   }
 }
 
 // The statements after the "{" at open, through the "}" that closes it; a block the script
-// never closes runs to its end, as in the interpreter.
+// never closes runs to its end, as in the interpreter. The settings made inside it are no
+// longer sure to be in force once it has closed.
 static void body(int32_t open, bool loop) {
   at = open + 1;
   loop_depth += loop;
+  ++depth;
   while (type(at) != TOKEN_RBRACE && type(at) != TOKEN_EOF) statement(true);
+  if (set_in_block.size() > static_cast<size_t>(depth)) {
+    for (std::string_view name : set_in_block[static_cast<size_t>(depth)]) {
+      auto& in_force = names[name].in_force;
+      while (!in_force.empty() && in_force.back().first >= depth) in_force.pop_back();
+    }
+    set_in_block[static_cast<size_t>(depth)].clear();
+  }
+  --depth;
   loop_depth -= loop;
   if (type(at) == TOKEN_RBRACE) {
     ++at;
   } else {
-    note(open, SEVERITY_WARNING, "block left open: this '{' is never closed, so the rest of the script is inside it",
-         "open-block");
+    note(open, CODE_OPEN_BLOCK, format_message(MESSAGE_OPEN_BLOCK));
   }
 }
 
 void walk_script() {
   loop_depth = 0;
+  depth = 0;
   at = 0;
+  open_loops.clear();
+  set_in_block.clear();
+  outermost_loops.assign(static_cast<size_t>(token_count), -1);
   while (type(at) != TOKEN_EOF) statement(false);
 }
 

@@ -54,7 +54,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source
               ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";
     append_json(result, problem.message);
     result += ",\"code\":";
-    append_json(result, problem.code);
+    append_json(result, std::string(ulvane::code_entries[problem.code].name));
     result += '}';
   }
   result += ']';

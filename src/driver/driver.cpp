@@ -23,30 +23,31 @@ namespace ulvane {
 
 int32_t current_line = 1;
 
-void error(const char* format, ...) {
+void stop([[maybe_unused]] Code code, const std::string& text) {
   // The whole line goes out in one write, so it cannot interleave with other output.
-  std::string line = "[Error at line " + std::to_string(line_in_force()) + "] ";
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    size_t start = line.size();
-    line.resize(start + static_cast<size_t>(length) + 1);
-    std::vsnprintf(line.data() + start, static_cast<size_t>(length) + 1, format, args);
-    line.pop_back();
-  }
-  va_end(args);
-  line.push_back('\n');
+  std::string line = "[Error at line " + std::to_string(line_in_force()) + "] " + text + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+#ifdef ULVANE_TRACE
+  trace_error(code);
+#endif
   // Output that a failing print statement left in the buffer is written by exit().
   std::exit(1);
 }
 
+void error(Code code, ...) {
+  va_list args;
+  va_start(args, code);
+  std::string text = format_message_list(code_entries[code].message, args);
+  va_end(args);
+  stop(code, text);
+}
+
+void error_at(Message message, int32_t token) {
+  stop(classify(message, token), format_message(message, tokens[token].text));
+}
+
 void flush_output() {
-  if (std::fflush(stdout) != 0) error("Cannot write output");
+  if (std::fflush(stdout) != 0) error(CODE_CANNOT_WRITE);
 }
 
 void run(const char* source) {
@@ -65,7 +66,7 @@ void run(const char* source) {
 
 [[noreturn]] static void refuse(FILE* file, const char* path) {
   if (file) std::fclose(file);
-  error("Cannot read file: %s", path);
+  error(CODE_CANNOT_READ, path);
 }
 
 // The size must fit a signed 32-bit count; a larger file is refused rather than read in
@@ -87,14 +88,14 @@ void run_file(const char* path) {
     refuse(nullptr, path);
   }
   FILE* file = std::fopen(path, "r");
-  if (!file) error("Cannot open file: %s", path);
+  if (!file) error(CODE_CANNOT_OPEN, path);
   long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
   if (!size_fits(path, size)) refuse(file, path);
   std::rewind(file);
   char* buffer = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
   if (!buffer) {
     std::fclose(file);
-    error("Out of memory");
+    error(CODE_OUT_OF_MEMORY);
   }
   size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
   // Fewer bytes than the size is normal in text mode; a read error is not.

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "diagnostics/diagnostics.h"
 
 namespace ulvane {
 
@@ -10,8 +13,16 @@ namespace ulvane {
 // the cursor moves move_cursor() and restart_at().
 extern int32_t current_line;
 
-// Prints "[Error at line N] message" on standard error and ends the process with status 1.
-[[noreturn, gnu::format(printf, 1, 2)]] void error(const char* format, ...);
+// Prints "[Error at line N] text" on standard error and ends the process with status 1. code
+// says what the error means; the playground's build hands it to the page.
+[[noreturn]] void stop(Code code, const std::string& text);
+
+// stop() with the message the code's entry shows, its format filled with the arguments.
+[[noreturn]] void error(Code code, ...);
+
+// stop() with the message whose one argument is the text of the token the error is about;
+// its code is what the message means there (classify()).
+[[noreturn]] void error_at(Message message, int32_t token);
 
 // Flushes standard output; a flush that fails means output was lost, which is an error.
 void flush_output();

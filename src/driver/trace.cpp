@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lexer/lexer.h"
 #include "values/values.h"
@@ -66,6 +67,16 @@ enum RecordField { FIELD_STEPS, FIELD_CAPPED, FIELD_TOKENS, FIELD_FIRST, FIELD_L
 
 // Bytes the worker has taken from standard output so far.
 EM_JS(double, output_written, (), { return Module['outputBytes'] || 0; });
+
+// Hands the worker the code of the error the run stops with.
+EM_JS(void, report_error_code, (const char* name), {
+  Module['errorCode'] = UTF8ToString(name);
+});
+
+void trace_error(Code code) {
+  std::string name(code_entries[code].name);
+  report_error_code(name.c_str());
+}
 
 // Lets the worker pass on output that has waited long enough.
 EM_JS(void, check_waiting_output, (), {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "diagnostics/diagnostics.h"
+
 namespace ulvane {
 
 // Steps until the next one goes through trace_step(): 1 while a run is being recorded, so
@@ -16,6 +18,10 @@ extern int32_t steps_to_check;
 // Records a step whose first token is at index `at`, a whole statement or (condition) a
 // loop's condition read again; checks for waiting output when nothing is recorded.
 void trace_step(int32_t at, bool condition);
+
+// The run stops with an error that code explains: the worker hands the code to the page, so
+// that the page shows the explanation of the very error without reading the message.
+void trace_error(Code code);
 
 // A statement is about to run, its first token at index at.
 inline void trace_statement(int32_t at) {

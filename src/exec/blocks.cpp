@@ -35,17 +35,17 @@ static IfHead read_if_head(int32_t at) {
   if (token_types[at + 1] != TOKEN_LPAREN) {
     settle_cursor(at);
     advance();
-    report_missing("Expected '(' after 'if'");
+    report_missing(MESSAGE_EXPECTED_PAREN_IF);
   }
   Parsed condition = evaluate_at(at + 2);
   auto close = static_cast<int32_t>(condition.at);
   if (token_types[close] != TOKEN_RPAREN) {
     settle_cursor(close);
-    report_missing("Expected ')' after condition");
+    report_missing(MESSAGE_EXPECTED_CLOSE_CONDITION);
   }
   if (token_types[close + 1] != TOKEN_LBRACE) {
     settle_cursor(close + 1);
-    report_missing("Expected '{' after if condition");
+    report_missing(MESSAGE_EXPECTED_BRACE_IF);
   }
   return {condition.value, close + 1};
 }
@@ -379,12 +379,12 @@ constexpr int PASSES_PER_RUN = 1024;
 
 // while "(" expression ")" "{" statements "}"
 void execute_while() {
-  consume(TOKEN_LPAREN, "Expected '(' after 'while'");
+  consume(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_WHILE);
   int32_t condition_start = current_token;
   // This first pass only finds where the condition ends, but still raises its errors.
   evaluate();
-  consume(TOKEN_RPAREN, "Expected ')' after condition");
-  consume(TOKEN_LBRACE, "Expected '{' after while condition");
+  consume(TOKEN_RPAREN, MESSAGE_EXPECTED_CLOSE_CONDITION);
+  consume(TOKEN_LBRACE, MESSAGE_EXPECTED_BRACE_WHILE);
   int32_t body_start = current_token;
   int32_t body_end = block_end(body_start - 1);
   while (run_passes(condition_start, body_start, body_end)) {

@@ -123,7 +123,7 @@ static void append_number(PrintLine& line, double number) {
 // print "(" [ argument { "," argument } ] ")"; the caller takes the ";".
 // Arguments are single tokens: a number literal prints exactly as it was written.
 [[gnu::noinline]] static void execute_print() {
-  consume(TOKEN_LPAREN, "Expected '(' after print");
+  consume(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_PRINT);
   PrintLine line;
   line.length = 0;
   bool first = true;
@@ -131,7 +131,7 @@ static void append_number(PrintLine& line, double number) {
   while (!match(TOKEN_RPAREN)) {
     if (!first && !match(TOKEN_COMMA)) {
       write_out(line);
-      report_missing("Expected ',' between arguments");
+      report_missing(MESSAGE_EXPECTED_COMMA);
     }
     const Token& argument = peek();
     if (match(TOKEN_STRING)) {
@@ -159,7 +159,7 @@ static void append_number(PrintLine& line, double number) {
       }
     } else {
       write_out(line);
-      error("Unexpected token in print: '%s'", argument.text);
+      error_at(MESSAGE_PRINT_TOKEN, current_token);
     }
     first = false;
   }
@@ -170,9 +170,9 @@ static void append_number(PrintLine& line, double number) {
 
 // var name "=" ( string | expression ) ";"
 [[gnu::noinline]] static void execute_var() {
-  consume(TOKEN_IDENTIFIER, "Expected variable name");
+  consume(TOKEN_IDENTIFIER, MESSAGE_EXPECTED_NAME);
   const char* name = tokens[current_token - 1].text;
-  consume(TOKEN_ASSIGN, "Expected '=' after variable name");
+  consume(TOKEN_ASSIGN, MESSAGE_EXPECTED_EQUALS_VAR);
   // The table is checked before the value is read, so a full table is reported even
   // when the value is faulty. Every executed var appends, also inside a loop.
   check_variable_capacity();
@@ -181,14 +181,14 @@ static void append_number(PrintLine& line, double number) {
   } else {
     declare_number(name, evaluate());
   }
-  consume(TOKEN_SEMICOLON, "Expected ';' after variable declaration");
+  consume(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_VAR);
 }
 
 // name "=" ( string | expression ) ";"
 void execute_assignment() {
   int32_t name_token = current_token;
   advance();
-  if (!match(TOKEN_ASSIGN)) error("Unexpected identifier: %s", tokens[name_token].text);
+  if (!match(TOKEN_ASSIGN)) error_at(MESSAGE_UNEXPECTED_IDENTIFIER, name_token);
   // The target is looked up before the right-hand side is read, so an undefined target
   // is reported even when the right-hand side is faulty.
   Variable* target = token_variable_or_fail(name_token);
@@ -197,7 +197,7 @@ void execute_assignment() {
   } else {
     set_number(target, evaluate());
   }
-  consume(TOKEN_SEMICOLON, "Expected ';' after assignment");
+  consume(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_ASSIGNMENT);
 }
 
 void execute_statement() {
@@ -207,7 +207,7 @@ void execute_statement() {
     case TOKEN_PRINT:
       advance();
       execute_print();
-      consume(TOKEN_SEMICOLON, "Expected ';' after print");
+      consume(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_PRINT);
       return;
     case TOKEN_VAR:
       advance();
@@ -225,7 +225,7 @@ void execute_statement() {
       return;
     default:
       // Also the reserved words function and return, which start no statement.
-      error("Unexpected token: %s", peek().text);
+      error_at(MESSAGE_UNEXPECTED_TOKEN, current_token);
   }
 }
 

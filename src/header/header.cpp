@@ -54,7 +54,7 @@ char* strip_config(const char* source) {
   }
   size_t rest_length = std::strlen(rest);
   char* text = static_cast<char*>(std::malloc(before + rest_length + 1));
-  if (!text) error("Out of memory");
+  if (!text) error(CODE_OUT_OF_MEMORY);
   std::memcpy(text, source, before);
   std::memcpy(text + before, rest, rest_length + 1);
   return text;

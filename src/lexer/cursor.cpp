@@ -11,9 +11,7 @@ int32_t current_token = 0;
 int32_t line_anchor = 0;
 
 // The failing half of consume(), kept out of line so the hot path stays small.
-void report_missing(const char* message) {
-  error("%s (got '%s')", message, tokens[current_token].text);
-}
+void report_missing(Message message) { error_at(message, current_token); }
 
 #ifdef ULVANE_CHECK_CURSOR
 void check_cursor(bool holds, const char* what) {

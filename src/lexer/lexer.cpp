@@ -11,7 +11,7 @@ namespace ulvane {
 
 TokenTables token_tables;
 int32_t token_count = 0;
-void (*lexical_fault)(int32_t offset, const char* message) = nullptr;
+void (*lexical_fault)(int32_t offset, Code code, const std::string& message) = nullptr;
 
 // The text being lexed, where the token being lexed starts, and whether a checker's lexing
 // has filled the table.
@@ -66,23 +66,21 @@ static void count_newline() {
 }
 
 // A lexical error: fatal, unless a checker listens (lexical_fault).
-static void lexical_error(const char* at, const char* message) {
-  if (!lexical_fault) error("%s", message);
-  lexical_fault(static_cast<int32_t>(at - text_start), message);
+static void lexical_error(const char* at, Code code, const std::string& message) {
+  if (!lexical_fault) stop(code, message);
+  lexical_fault(static_cast<int32_t>(at - text_start), code, message);
 }
 
 static void add_token(TokenType type, const char* text, size_t length,
                       BinaryLevel level = NOT_BINARY) {
   if (token_count >= MAX_TOKENS) {
     // The end token always has its slot: a checker's lexing stops one short of the end.
-    if (!lexical_fault) error("Too many tokens (max %d)", MAX_TOKENS);
+    if (!lexical_fault) error(CODE_TOO_MANY_TOKENS, MAX_TOKENS);
     return;
   }
   if (lexical_fault && token_count == MAX_TOKENS - 1 && type != TOKEN_EOF) {
     if (!table_full) {
-      char message[32];
-      std::snprintf(message, sizeof message, "Too many tokens (max %d)", MAX_TOKENS);
-      lexical_error(token_start, message);
+      lexical_error(token_start, CODE_TOO_MANY_TOKENS, format_message(MESSAGE_TOO_MANY_TOKENS, MAX_TOKENS));
     }
     table_full = true;
     return;
@@ -144,7 +142,7 @@ static const char* lex_string(const char* p) {
     ++p;
   }
   if (*p != '"') {
-    lexical_error(token_start, "Unterminated string literal");
+    lexical_error(token_start, CODE_UNTERMINATED_STRING, format_message(MESSAGE_UNTERMINATED_STRING));
     return p + std::strlen(p);
   }
   add_token(TOKEN_STRING, buffer, length);
@@ -186,9 +184,7 @@ static const char* lex_operator(const char* p) {
       return p + op.text.size();
     }
   }
-  char message[32];
-  std::snprintf(message, sizeof message, "Unknown character: '%c'", *p);
-  lexical_error(p, message);
+  lexical_error(p, classify_character(p), format_message(MESSAGE_UNKNOWN_CHARACTER, *p));
   // Past the character, the bytes of a multi-byte character included.
   do {
     ++p;

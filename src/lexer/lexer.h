@@ -168,9 +168,9 @@ void tokenize(const char* text);
 // lexical error instead of the first ending the process: offset is where the fault starts in
 // the text. Lexing then goes on: an unknown character is passed over, and an unterminated
 // string literal or a full table ends the text (the table still ends with the end token).
-extern void (*lexical_fault)(int32_t offset, const char* message);
+extern void (*lexical_fault)(int32_t offset, Code code, const std::string& message);
 
-[[noreturn]] void report_missing(const char* message);
+[[noreturn]] void report_missing(Message message);
 
 // The sanitizer build checks the cursor's invariant wherever the cursor moves: takes go only
 // forward from the anchor, and never take the end token.
@@ -240,7 +240,7 @@ inline bool match(TokenType type) {
   return true;
 }
 
-inline void consume(TokenType type, const char* message) {
+inline void consume(TokenType type, Message message) {
   if (!match(type)) report_missing(message);
 }
 

@@ -9,22 +9,22 @@ namespace ulvane {
 
 void string_in_expression(Index at) {
   settle_cursor(static_cast<int32_t>(at));
-  error("Cannot use string in expression");
+  error(CODE_STRING_IN_EXPRESSION);
 }
 
 void expected_expression(Index at) {
   settle_cursor(static_cast<int32_t>(at));
-  error("Expected expression (got '%s')", peek().text);
+  error_at(MESSAGE_EXPECTED_EXPRESSION, current_token);
 }
 
 void missing_parenthesis(Index at) {
   settle_cursor(static_cast<int32_t>(at));
-  report_missing("Expected ')'");
+  report_missing(MESSAGE_EXPECTED_CLOSE_PAREN);
 }
 
 void division_by_zero(Index at) {
   settle_cursor(static_cast<int32_t>(at));
-  error("Division by zero");
+  error(CODE_DIVISION_BY_ZERO);
 }
 
 Parsed evaluate_by_rules(Index at) {

@@ -35,10 +35,10 @@ Variable* find_token_variable(int32_t token) {
   return &vars[index];
 }
 
-void undefined_variable(int32_t token) { error("Undefined variable: %s", tokens[token].text); }
+void undefined_variable(int32_t token) { error_at(MESSAGE_UNDEFINED_VARIABLE, token); }
 
 void check_variable_capacity() {
-  if (var_count >= MAX_VARIABLES) error("Too many variables (max %d)", MAX_VARIABLES);
+  if (var_count >= MAX_VARIABLES) error(CODE_TOO_MANY_VARIABLES, MAX_VARIABLES);
 }
 
 // The entry becomes visible only now, after its value has been computed: the initial

@@ -1,0 +1,78 @@
+// Diagnostics: the table of every message and code (diagnostics.def), the one formatter of
+// their texts, and what a message means where it stands (classify.cpp). The bottom layer:
+// the driver's error(), the lexer, the evaluator, the statements and the checker all report
+// through it.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ulvane {
+
+enum Message : uint8_t {
+#define MESSAGE(id, text) MESSAGE_##id,
+#define CODE(id, name, severity, message, fix)
+#include "diagnostics/diagnostics.def"
+#undef MESSAGE
+#undef CODE
+  MESSAGE_COUNT
+};
+
+enum Code : uint8_t {
+#define MESSAGE(id, text)
+#define CODE(id, name, severity, message, fix) CODE_##id,
+#include "diagnostics/diagnostics.def"
+#undef MESSAGE
+#undef CODE
+  CODE_COUNT
+};
+
+enum Severity : uint8_t { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE };
+
+struct CodeEntry {
+  std::string_view name;  // the word docs/diagnostics.md and the playground know it by
+  Severity severity;
+  Message message;        // the message its catalogue entry shows
+  bool fixable;           // the checker can compute a fix for it
+};
+
+inline constexpr std::string_view message_formats[] = {
+#define MESSAGE(id, text) text,
+#define CODE(id, name, severity, message, fix)
+#include "diagnostics/diagnostics.def"
+#undef MESSAGE
+#undef CODE
+};
+
+inline constexpr CodeEntry code_entries[] = {
+#define MESSAGE(id, text)
+#define CODE(id, name, severity, message, fix) {name, SEVERITY_##severity, MESSAGE_##message, fix},
+#define FIX true
+#define NO_FIX false
+#include "diagnostics/diagnostics.def"
+#undef MESSAGE
+#undef CODE
+#undef FIX
+#undef NO_FIX
+};
+
+// The message's text, its printf format filled with the arguments.
+std::string format_message(Message message, ...);
+std::string format_message_list(Message message, va_list args);
+
+// The code of that name, or CODE_COUNT when there is none.
+Code find_code(std::string_view name);
+
+// The number of one-character changes that turn a into b.
+size_t edit_distance(std::string_view a, std::string_view b);
+
+// What the error message raised about token means there, from the tokens around it; for an
+// unknown character, from the bytes at character. Used by the interpreter, which hands the
+// playground the code of the error it stops with, and by the checker.
+Code classify(Message message, int32_t token);
+Code classify_character(const char* character);
+
+}  // namespace ulvane
