@@ -42,8 +42,11 @@ bool word_operator(int32_t token) {
   if (type_of(token) == TOKEN_IDENTIFIER && (word == "and" || word == "or")) {
     return token > 0 && ends_operand(token - 1) && starts_operand(token + 1);
   }
-  return token > 0 && type_of(token - 1) == TOKEN_IDENTIFIER && text_of(token - 1) == "not" && starts_operand(token) &&
-         (token == 1 || !ends_operand(token - 2));
+  if (token == 0 || type_of(token - 1) != TOKEN_IDENTIFIER || text_of(token - 1) != "not" || !starts_operand(token)) {
+    return false;
+  }
+  std::string_view before = token > 1 ? text_of(token - 2) : "";
+  return token == 1 || !ends_operand(token - 2) || before == "and" || before == "or";
 }
 
 // A number written with an exponent, "1e3" or "2.5e-3": the lexer reads the number, then
@@ -58,13 +61,19 @@ bool exponent_number(int32_t token) {
   return digits || signed_exponent;
 }
 
-bool near_keyword(std::string_view word) {
+// A word that a statement starts with in place of print, var, if or while: spelt like one
+// but for a slip (one change in a short word, two in a long one, or only capitals), with
+// what that statement has next after it.
+bool near_keyword(int32_t token) {
+  std::string_view word = text_of(token);
+  uint8_t next = type_of(token + 1);
   for (std::string_view keyword : {"print", "var", "if", "while"}) {
     bool same_letters = word.size() == keyword.size() &&
                         std::equal(word.begin(), word.end(), keyword.begin(),
                                    [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-    size_t limit = word.size() <= 2 ? 0 : word.size() <= 4 ? 1 : 2;
-    if (same_letters || edit_distance(word, keyword) <= limit) return true;
+    size_t limit = word.size() <= 1 ? 0 : word.size() <= 4 ? 1 : 2;
+    bool fits = keyword == "var" ? next == TOKEN_IDENTIFIER : next == TOKEN_LPAREN;
+    if (fits && (same_letters || edit_distance(word, keyword) <= limit)) return true;
   }
   return false;
 }
@@ -93,18 +102,20 @@ Code plain(Message message) {
 }  // namespace
 
 size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  // Rows i - 2, i - 1 and i of the table of distances between prefixes; two neighbouring
+  // letters swapped count as one change, the commonest slip of all.
+  std::vector<size_t> before(b.size() + 1), above(b.size() + 1), row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) above[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
+      row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
     }
+    std::swap(before, above);
+    std::swap(above, row);
   }
-  return row[b.size()];
+  return above[b.size()];
 }
 
 Code classify_character(const char* c) {
@@ -129,7 +140,7 @@ Code classify(Message message, int32_t token) {
       if (next == TOKEN_EQ) return CODE_COMPARISON_AS_STATEMENT;
       bool arithmetic = next == TOKEN_PLUS || next == TOKEN_MINUS || next == TOKEN_STAR || next == TOKEN_SLASH;
       if (arithmetic && (type_of(token + 2) == TOKEN_ASSIGN || type_of(token + 2) == next)) return CODE_NO_INCREMENT;
-      return near_keyword(text_of(token)) ? CODE_MISSPELLED_KEYWORD : CODE_UNEXPECTED_IDENTIFIER;
+      return near_keyword(token) ? CODE_MISSPELLED_KEYWORD : CODE_UNEXPECTED_IDENTIFIER;
     }
     case MESSAGE_UNDEFINED_VARIABLE:
       if (text_of(token) == "true" || text_of(token) == "false") return CODE_NO_BOOLEANS;
