@@ -1,10 +1,13 @@
 // The checker in the web playground: the page's checker worker hands a script to
 // ulvane_check_json() and gets its problems back as a JSON array of
-// {"line","column","severity","message","code"} objects.
+// {"line","column","severity","message","code","fix"} objects. fix lists the edits of the
+// problem's proven fix, each {"line","column","endLine","endColumn","text"}, its range ending
+// before its second position; columns count characters, as the problems' do.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "check/check.h"
 
@@ -42,20 +45,46 @@ void append_json(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// The line and character column, both from 1, of a byte offset of source.
+std::pair<int, int> position(const char* source, int32_t offset) {
+  int line = 1;
+  int column = 1;
+  for (int32_t i = 0; i < offset; ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((source[i] & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
 std::string result;
 
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source) {
   result = "[";
-  for (const ulvane::Problem& problem : ulvane::check_script(source)) {
+  for (const ulvane::Problem& problem : ulvane::check_script(source, true)) {
     if (result.size() > 1) result += ',';
     result += "{\"line\":" + std::to_string(problem.line) + ",\"column\":" + std::to_string(problem.column) +
               ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";
     append_json(result, problem.message);
     result += ",\"code\":";
     append_json(result, std::string(ulvane::code_entries[problem.code].name));
-    result += '}';
+    result += ",\"fix\":[";
+    for (const ulvane::Edit& edit : problem.fix) {
+      auto [line, column] = position(source, edit.start);
+      auto [end_line, end_column] = position(source, edit.end);
+      if (result.back() == '}') result += ',';
+      result += "{\"line\":" + std::to_string(line) + ",\"column\":" + std::to_string(column) +
+                ",\"endLine\":" + std::to_string(end_line) + ",\"endColumn\":" + std::to_string(end_column) +
+                ",\"text\":";
+      append_json(result, edit.text);
+      result += '}';
+    }
+    result += "]}";
   }
   result += ']';
   return result.c_str();

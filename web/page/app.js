@@ -99,7 +99,7 @@ const explanation = new Explanation({
   wrong: $('explain-wrong'),
   right: $('explain-right'),
   apply: $('apply-fix'),
-}, editor);
+}, editor, problems);
 
 // A script of the learner's own that an example replaced, and that example's text, until the
 // script is restored or the example is edited: one click brings the script back.
@@ -145,11 +145,11 @@ const runner = new Runner('worker.js', {
     setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
       (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
   },
-  exit(status) {
+  exit(status, code) {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
-    const explained = explanation.show(ui.stderr.textContent, ran);
+    const explained = explanation.show(ui.stderr.textContent, ran, code);
     announceEnd(`Finished, exit status ${status}.`, explained);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);

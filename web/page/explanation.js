@@ -1,66 +1,67 @@
-// The explanation under an error: the catalogue's entry for it (diagnostics.js, built from
-// docs/diagnostics.md), a sentence about the learner's own script where there is one, and
-// the faulty lines put right with a button that makes the change.
+// The explanation under an error: the table's entry for the code the interpreter stopped
+// with (diagnostics.js, built from src/diagnostics and docs/diagnostics.md), and from the
+// checker's finding of it in the same script, what its notes say and its proven fix, the
+// faulty lines put right with a button that makes the change.
 import { diagnostics } from './diagnostics.js';
-import { applyFix, explainError } from './explain.js';
-
-// The whole lines of the script that a fix changes, as they read with it.
-function changedLines(script, fix) {
-  const fixed = applyFix(script, fix);
-  const start = fixed.lastIndexOf('\n', fix.start - 1) + 1;
-  const newline = fixed.indexOf('\n', fix.start + fix.text.length);
-  return fixed.slice(start, newline < 0 ? fixed.length : newline);
-}
+import { applyFix, changedLines, errorMessage, findingOf } from './explain.js';
 
 export class Explanation {
-  // ui: the section (box) and its parts; editor: where "Use this fix" makes the change.
-  constructor(ui, editor) {
+  // ui: the section (box) and its parts; editor: where "Use this fix" makes the change;
+  // problems: the checker, asked for the findings of the script that ran.
+  constructor(ui, editor, problems) {
     this.ui = ui;
     this.editor = editor;
+    this.problems = problems;
     // The fix offered, while the script is the one it was made for.
     this.offered = null;
+    this.shown = 0;
     ui.apply.addEventListener('click', () => {
       if (!this.offered || this.offered.script !== editor.text) return;
-      const { fix } = this.offered;
-      editor.replaceRange(fix.start, fix.end, fix.text);
+      const fixed = applyFix(editor.text, this.offered.edits);
+      const first = this.offered.edits[0].start;
+      const last = this.offered.edits.at(-1).end + (fixed.length - editor.text.length);
+      editor.replaceRange(first, this.offered.edits.at(-1).end, fixed.slice(first, last));
       editor.input.focus();
     });
   }
 
-  // Explains the error in stderr of a run of script; returns the explanation as plain text
-  // for the announcement, or '' when there is none.
-  show(stderr, script) {
+  // Explains the error in stderr of a run of script, which stopped with the error of code;
+  // returns the explanation as plain text for the announcement, or '' when there is none.
+  // The checker's notes and fix follow when it has read the script.
+  show(stderr, script, code) {
     this.hide();
-    let found = null;
-    try {
-      found = explainError(stderr, script);
-    } catch (error) {
-      // A fault in explaining must not stop the run's end from showing; it is still thrown.
-      queueMicrotask(() => {
-        throw error;
-      });
-    }
-    const entry = found && diagnostics.find((d) => d.code === found.code);
-    if (!entry) return '';
+    const entry = code && diagnostics.find((d) => d.code === code);
+    const message = errorMessage(stderr);
+    if (!entry || message === null) return '';
     const { ui } = this;
+    const shown = ++this.shown;
     ui.box.dataset.code = entry.code;
     ui.meaning.innerHTML = entry.meaning;
     ui.fix.innerHTML = entry.fix;
-    ui.detail.textContent = found.detail;
-    ui.detail.hidden = !found.detail;
+    ui.detail.hidden = true;
     ui.wrong.textContent = entry.wrong;
     ui.right.textContent = entry.right;
-    if (found.fix) {
-      this.offered = { script, fix: found.fix };
-      ui.code.textContent = changedLines(script, found.fix);
-    }
-    ui.yours.hidden = !found.fix;
+    ui.yours.hidden = true;
     ui.box.hidden = false;
-    return [ui.meaning.textContent, found.detail, `How to fix it: ${ui.fix.textContent}`].filter(Boolean).join(' ');
+    this.problems.check(script).then((problems) => {
+      if (shown !== this.shown || ui.box.hidden) return;
+      const found = findingOf(problems, script, code, message);
+      ui.box.dataset.checked = 'true';
+      if (!found) return;
+      ui.detail.textContent = found.detail;
+      ui.detail.hidden = !found.detail;
+      if (found.edits.length > 0) {
+        this.offered = { script, edits: found.edits };
+        ui.code.textContent = changedLines(script, found.edits);
+        ui.yours.hidden = false;
+      }
+    });
+    return [ui.meaning.textContent, `How to fix it: ${ui.fix.textContent}`].join(' ');
   }
 
   hide() {
     this.ui.box.hidden = true;
+    delete this.ui.box.dataset.checked;
     this.offered = null;
   }
 }

@@ -2,17 +2,10 @@
 // build reads the script in a worker of its own (checker.js); each problem is underlined in
 // the editor and listed under it in words. A run never waits for it, and a warning never
 // stops one.
+import { offsetOf } from './explain.js';
+
 const CHECK_PAUSE_MS = 400;
 const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
-
-// The offset in text of a line and a column counted in characters, both from 1.
-function offsetOf(text, line, column) {
-  let at = 0;
-  for (let i = 1; i < line && at >= 0; i++) at = text.indexOf('\n', at) + 1 || -1;
-  if (at < 0) return text.length;
-  for (let i = 1; i < column && at < text.length && text[at] !== '\n'; i++) at += text.codePointAt(at) > 0xffff ? 2 : 1;
-  return at;
-}
 
 const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
@@ -25,8 +18,25 @@ export class Problems {
     this.list = list;
     this.timer = 0;
     this.id = 0;
+    // Answers awaited by check(), by the id of the question.
+    this.waiting = new Map();
     this.checker = new Worker('checker.js');
-    this.checker.onmessage = ({ data }) => this.show(data);
+    this.checker.onmessage = ({ data }) => {
+      const resolve = this.waiting.get(data.id);
+      this.waiting.delete(data.id);
+      if (resolve) resolve(data.problems);
+      else this.show(data);
+    };
+    this.asked = 0;
+  }
+
+  // The problems of script, whenever the checker has read it.
+  check(script) {
+    const id = `run-${++this.asked}`;
+    return new Promise((resolve) => {
+      this.waiting.set(id, resolve);
+      this.checker.postMessage({ id, script });
+    });
   }
 
   // Checks the script once typing pauses; the problems listed were those of the text before

@@ -5,7 +5,7 @@
 
 export class Runner {
   // handlers: output(fd, bytes), steps(count) while a run is recorded, record(record),
-  // exit(status), failed(message).
+  // exit(status, code) with the code of the error the run stopped with, or null; failed(message).
   constructor(workerUrl, handlers) {
     this.workerUrl = workerUrl;
     this.handlers = handlers;
@@ -39,7 +39,7 @@ export class Runner {
       if (data.type === 'output') this.handlers.output(data.fd, data.bytes);
       else if (data.type === 'record') this.handlers.record(data.record);
       else if (data.type === 'steps') this.handlers.steps(data.steps);
-      else if (data.type === 'exit') this.finish('exit', data.status);
+      else if (data.type === 'exit') this.finish('exit', data.status, data.code);
       else this.finish('failed', data.message);
     };
     worker.postMessage({ script, record });
@@ -55,10 +55,10 @@ export class Runner {
     return true;
   }
 
-  finish(kind, value) {
+  finish(kind, ...values) {
     this.current.terminate();
     this.current = null;
     this.spare ??= this.spawn();
-    this.handlers[kind](value);
+    this.handlers[kind](...values);
   }
 }

@@ -154,6 +154,8 @@ self.onmessage = async (event) => {
   }
   module.FS.writeFile(SCRIPT_PATH, event.data.script);
   module.outputBytes = 0;
+  // The interpreter hands over the code of the error it stops with (src/driver/trace.cpp).
+  module.errorCode = null;
   module.checkOutput = checkHeld;
   if (!replaced || !memory) {
     capture(1);
@@ -168,7 +170,7 @@ self.onmessage = async (event) => {
     // callMain returns main's status, and exit()'s status after an error.
     const status = module.callMain([SCRIPT_PATH]);
     sendHeld();
-    postMessage({ type: 'exit', status });
+    postMessage({ type: 'exit', status, code: module.errorCode });
   } catch (error) {
     sendHeld();
     postMessage({ type: 'failed', message: `The interpreter stopped: ${error}` });

@@ -1,13 +1,14 @@
-// Errors explained and steps told in words. The catalogue (docs/diagnostics.md) must cover
-// every message the interpreter's sources can raise, and its examples must do what it says;
-// in the page, each message shows its entry and a fix that, used, removes that error; Step
+// Errors explained and steps told in words. The catalogue (docs/diagnostics.md) must explain
+// every code of the table of diagnostics, and its examples must do what it says; in the page,
+// each error shows the entry of the code the interpreter hands over, and the checker's fix,
+// used, removes that error; Step
 // mode says what each step did with the values the native binary computes, counts how often
 // each line ran, and Predict checks a guess.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { readDiagnostics } from '../tools/diagnostics.mjs';
+import { readDiagnostics, readTable } from '../tools/diagnostics.mjs';
 import { repoDir, run, runNative, setScript, withPlayground } from './support.mjs';
 
 const entries = readDiagnostics(readFileSync(join(repoDir, 'docs', 'diagnostics.md'), 'utf8'));
@@ -16,28 +17,10 @@ const messageOf = (stderr) => stderr.replace(/^\[Error at line -?\d+\] /, '').tr
 const scripts = entries.filter((e) => !e.warning && !/^(ulvane|a script)/.test(e.wrong));
 
 describe('the catalogue of error explanations', () => {
-  test('every message in the interpreter\'s sources has an entry', () => {
-    const sources = [];
-    const walk = (dir) => {
-      for (const entry of readdirSync(dir, { withFileTypes: true })) {
-        if (entry.isDirectory()) walk(join(dir, entry.name));
-        else if (/\.(cpp|h)$/.test(entry.name)) sources.push(readFileSync(join(dir, entry.name), 'utf8'));
-      }
-    };
-    walk(join(repoDir, 'src'));
-    const formats = new Set();
-    for (const text of sources) {
-      const calls = /\b(?:error|report_missing)\("((?:[^"\\]|\\.)*)"|\bconsume\([^,()]+,\s*"((?:[^"\\]|\\.)*)"/g;
-      for (const m of text.matchAll(calls)) {
-        const format = (m[1] ?? m[2]).replace(/\\(.)/g, '$1');
-        if (format !== "%s (got '%s')") formats.add(format);
-      }
-    }
-    assert.ok(formats.size >= 25, `${formats.size} messages found`);
-    for (const format of formats) {
-      const pattern = new RegExp(`^${format.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replace(/%[sdc]/g, '.+')}( \\(got '.*'\\))?$`, 's');
-      assert.ok(entries.some((e) => pattern.test(e.message)), `no entry explains "${format}"`);
-    }
+  test('every code of the table has an entry, and every entry a code', () => {
+    const table = readTable(readFileSync(join(repoDir, 'src', 'diagnostics', 'diagnostics.def'), 'utf8'));
+    assert.ok(table.length >= 50, `${table.length} codes`);
+    assert.deepEqual(entries.map((e) => e.code).sort(), table.map((t) => t.code).sort());
   });
 
   test('every entry reads whole: its meaning and its fix end with their sentences', () => {
@@ -66,6 +49,8 @@ describe('explanations and steps in the page', () => {
       await run(page);
       assert.equal(await page.getAttribute('#explain', 'data-code'), code, `${code}: its entry`);
       assert.ok(await page.isVisible('#explain'), code);
+      // The checker's answer comes after the run's end.
+      await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
       if (!(await page.isVisible('#apply-fix'))) continue;
       const before = messageOf(await page.textContent('#stderr'));
       await page.click('#apply-fix');
@@ -78,7 +63,12 @@ describe('explanations and steps in the page', () => {
     const { page } = session;
     const cases = [
       ['var price = 4; var count = 3; print("total", price * count);', 'print-expression',
-        'var price = 4; var count = 3; var total = price * count;\nprint("total", total);'],
+        'var price = 4; var count = 3; var total = price * count; print("total", total);'],
+      ['var c = 0;\nwhile (c < 41) { print(c, "C is", c * 9 / 5 + 32, "F"); c = c + 10; }', 'print-expression',
+        'var value = 0;\nwhile (c < 41) { value = c * 9 / 5 + 32; print(c, "C is", value, "F"); c = c + 10; }'],
+      ['var name = "Ada";\nprint("Hello " + name);', 'print-join', 'print("Hello", name);'],
+      ['var x = 7;\nif (x > 5) { x = 0; } else { print("small"); }', 'no-else',
+        'var condition = x > 5;\nif (condition) { x = 0; } if (!condition) { print("small"); }'],
       ['var x = 3;\nif (x > 5) { print("big"); } else { print("small"); }', 'no-else',
         'if (x > 5) { print("big"); } if (!(x > 5)) { print("small"); }'],
       ['var total = 5;\nprint(totl);', 'undefined-variable', 'print(total);'],
@@ -89,18 +79,20 @@ describe('explanations and steps in the page', () => {
       await setScript(page, script);
       await run(page);
       assert.equal(await page.getAttribute('#explain', 'data-code'), code);
+      await page.waitForSelector('#explain-yours:not([hidden])');
       assert.equal(await page.textContent('#explain-code'), fixed, code);
     }
     await setScript(page, 'var total = 5;\nprint(totl);');
     await run(page);
-    assert.match(await page.textContent('#explain-detail'), /Did you mean total\?/);
+    await page.waitForSelector('#explain-detail:not([hidden])');
+    assert.equal(await page.textContent('#explain-detail'), 'The closest name a var declares is total.');
     await setScript(page, 'var count = 0;\nvar share = 10 / count;');
     await run(page);
-    assert.match(await page.textContent('#explain-detail'), /divided by is count, and count was 0/);
     // Announced once with the run's end, and the fix reachable by keyboard.
     assert.match(await page.textContent('#announce'), /Division by zero The value divided by was 0/);
     await setScript(page, 'var i = 0;\ni++;\nprint(i);');
     await run(page);
+    await page.waitForSelector('#apply-fix:visible');
     await page.focus('#apply-fix');
     await page.keyboard.press('Enter');
     assert.equal(await page.inputValue('.editor-input'), 'var i = 0;\ni = i + 1;\nprint(i);');

@@ -1,12 +1,12 @@
 // Assembles the web playground: copies the page and the WebAssembly build into the output
 // folder, writes examples.js from the repository's examples/*.ulv, guide.html from the
-// language guide and diagnostics.js from the catalogue of error explanations, and stamps the
+// language guide and diagnostics.js from the table of diagnostics and their explanations, and stamps the
 // offline service worker with the list of files and a version that changes with their content.
 // Usage: node assemble.mjs SOURCE_DIR WASM_DIR OUT_DIR
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { readDiagnostics } from './diagnostics.mjs';
+import { readDiagnostics, readTable } from './diagnostics.mjs';
 import { inline, markdownToHtml } from './markdown.mjs';
 
 const [sourceDir, wasmDir, outDir] = process.argv.slice(2);
@@ -68,19 +68,31 @@ ${guide}
 );
 files.push('guide.html');
 
-// The explanations of errors, with their texts as HTML.
-const diagnostics = readDiagnostics(readFileSync(join(sourceDir, 'docs', 'diagnostics.md'), 'utf8')).map(
-  ({ code, meaning, wrong, right, fix }) => ({
+// The table of diagnostics, each code with its explanation, the texts as HTML. A code without
+// an entry, or an entry without a code, stops the build.
+const explained = new Map(readDiagnostics(readFileSync(join(sourceDir, 'docs', 'diagnostics.md'), 'utf8'))
+  .map((entry) => [entry.code, entry]));
+const table = readTable(readFileSync(join(sourceDir, 'src', 'diagnostics', 'diagnostics.def'), 'utf8'));
+for (const code of explained.keys()) {
+  if (!table.some((entry) => entry.code === code)) throw new Error(`docs/diagnostics.md explains ${code}, which the table lacks`);
+}
+const diagnostics = table.map(({ code, severity, message, fixable }) => {
+  const entry = explained.get(code);
+  if (!entry) throw new Error(`docs/diagnostics.md has no entry for ${code}`);
+  return {
     code,
-    meaning: meaning.split('\n\n').map((p) => `<p>${inline(p)}</p>`).join(''),
-    fix: inline(fix),
-    wrong,
-    right,
-  }),
-);
+    severity,
+    message,
+    fixable,
+    meaning: entry.meaning.split('\n\n').map((p) => `<p>${inline(p)}</p>`).join(''),
+    fix: inline(entry.fix),
+    wrong: entry.wrong,
+    right: entry.right,
+  };
+});
 writeFileSync(
   join(outDir, 'diagnostics.js'),
-  '// Generated from docs/diagnostics.md when the page was built.\n' +
+  '// Generated from src/diagnostics/diagnostics.def and docs/diagnostics.md when the page was built.\n' +
     `export const diagnostics = ${JSON.stringify(diagnostics, null, 2)};\n`,
 );
 files.push('diagnostics.js');

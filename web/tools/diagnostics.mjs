@@ -1,3 +1,16 @@
+// The table of diagnostics, src/diagnostics/diagnostics.def: one { code, severity, message,
+// fixable } per CODE line, message being the format of the message its entry shows.
+export function readTable(text) {
+  const messages = new Map();
+  for (const [, id, format] of text.matchAll(/^MESSAGE\((\w+), (".*")\)$/gm)) messages.set(id, JSON.parse(format));
+  const codes = [];
+  for (const [, , name, severity, message, fix] of text.matchAll(/^CODE\((\w+), "([a-z-]+)", (\w+), (\w+), (\w+)\)$/gm)) {
+    if (!messages.has(message)) throw new Error(`diagnostics.def: ${name} names no message ${message}`);
+    codes.push({ code: name, severity: severity.toLowerCase(), message: messages.get(message), fixable: fix === 'FIX' });
+  }
+  return codes;
+}
+
 // Reads the catalogue of error explanations, docs/diagnostics.md, into entries the playground
 // shows under an error: { code, warning, message, meaning, wrong, right, fix }. message is
 // the entry's example message (warning: a warning of ulvane-check rather than an error),
