@@ -68,7 +68,7 @@ int lines_added_before(const std::string& text, const std::vector<Edit>& fix, in
 }
 
 void check_fixes(const std::string& where, const std::string& script) {
-  std::vector<Problem> problems = check_script(script.c_str(), true);
+  std::vector<Problem> problems = check_script(script.c_str(), {[](const Problem&) { return true; }});
   std::array<int, CODE_COUNT> before{};
   for (const Problem& problem : problems) before[problem.code] += problem.severity != SEVERITY_NOTE;
   for (int code = 0; code < CODE_COUNT; ++code) found_codes[code] += before[code];

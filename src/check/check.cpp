@@ -112,7 +112,7 @@ static void heard(int32_t offset, Code code, const std::string& message) {
 int32_t directive_at = INT32_MAX;
 int32_t directive_length = 0;
 
-std::vector<Problem> check_script(const char* source, bool fixes) {
+std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   findings.clear();
   declarations.clear();
   uses.clear();
@@ -158,7 +158,7 @@ std::vector<Problem> check_script(const char* source, bool fixes) {
     problems.push_back({line, column, finding.severity, finding.message, finding.code, offset, {}});
   }
   std::free(text);
-  if (fixes) find_fixes(source, problems);
+  if (fixes.wanted) find_fixes(source, problems, fixes);
   return problems;
 }
 

@@ -6,6 +6,8 @@
 // WebAssembly build.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,18 @@ struct Problem {
   std::vector<Edit> fix;   // its proven fix, in order, or none
 };
 
-// The problems of the script whose whole text is source, in the order of their places. With
-// fixes, each problem that has a proven fix carries it.
-std::vector<Problem> check_script(const char* source, bool fixes = false);
+// Which problems' fixes to compute and prove, in the order of the problems, and at most how
+// many proven fixes to give. Each proof checks the whole fixed script again, so a caller asks
+// only for those it shows: all for --fixits, the first that proves for --fix, the one
+// matching the error a run stopped with for the playground.
+struct FixRequest {
+  std::function<bool(const Problem&)> wanted;
+  size_t limit = SIZE_MAX;
+};
+
+// The problems of the script whose whole text is source, in the order of their places. Each
+// problem the request wants that has a proven fix carries it.
+std::vector<Problem> check_script(const char* source, const FixRequest& fixes = {});
 
 // The script with the edits of a fix made.
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix);

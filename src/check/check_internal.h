@@ -112,6 +112,6 @@ bool constant_operand(int32_t at, double& value);
 std::string_view closest_declared(std::string_view word);
 
 // The fix of each finding that has one, proven by checking the fixed script (fixes.cpp).
-void find_fixes(const char* source, std::vector<Problem>& problems);
+void find_fixes(const char* source, std::vector<Problem>& problems, const FixRequest& request);
 
 }  // namespace ulvane

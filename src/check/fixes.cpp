@@ -470,7 +470,7 @@ std::array<int, CODE_COUNT> count(const std::vector<Problem>& problems) {
 
 }  // namespace
 
-void find_fixes(const char* source, std::vector<Problem>& problems) {
+void find_fixes(const char* source, std::vector<Problem>& problems, const FixRequest& request) {
   script = source;
   used_words.clear();
   for (int32_t i = 0; i < token_count; ++i) {
@@ -480,6 +480,7 @@ void find_fixes(const char* source, std::vector<Problem>& problems) {
   std::vector<Fix> fixes(problems.size());
   for (size_t i = 0; i < problems.size(); ++i) {
     if (problems[i].severity == SEVERITY_NOTE || !code_entries[problems[i].code].fixable) continue;
+    if (!request.wanted(problems[i])) continue;
     taken.clear();
     fixes[i] = compute(findings[i]);
     std::sort(fixes[i].begin(), fixes[i].end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
@@ -489,14 +490,17 @@ void find_fixes(const char* source, std::vector<Problem>& problems) {
   }
   std::array<int, CODE_COUNT> before = count(problems);
   std::string text(source);
-  for (size_t i = 0; i < problems.size(); ++i) {
+  size_t proven_fixes = 0;
+  for (size_t i = 0; i < problems.size() && proven_fixes < request.limit; ++i) {
     if (fixes[i].empty()) continue;
     std::array<int, CODE_COUNT> after = count(check_script(apply_fix(text, fixes[i]).c_str()));
     bool proven = true;
     for (int code = 0; code < CODE_COUNT; ++code) {
       proven &= after[code] <= before[code] - (code == problems[i].code ? 1 : 0);
     }
-    if (proven) problems[i].fix = std::move(fixes[i]);
+    if (!proven) continue;
+    problems[i].fix = std::move(fixes[i]);
+    ++proven_fixes;
   }
 }
 

@@ -42,6 +42,8 @@ constexpr const char* SEVERITIES[] = {"error", "warning", "note"};
 
 enum class Mode { CHECK, FIXITS, FIX };
 
+bool every_problem(const ulvane::Problem&) { return true; }
+
 // The entry "## code" of the catalogue, through the line before the next entry.
 int explain(std::string_view code) {
   std::string_view text = ulvane::diagnostics_text;
@@ -103,16 +105,42 @@ bool read_script(const char* path, std::string& source) {
   return true;
 }
 
-// Makes the script's fixes one at a time, each proven against the script as it stands after
-// the one before, and writes the result. False when the file cannot be written.
+// The errors and warnings of each code among problems.
+std::vector<int> counts(const std::vector<ulvane::Problem>& problems) {
+  std::vector<int> by_code(ulvane::CODE_COUNT);
+  for (const ulvane::Problem& problem : problems) by_code[problem.code] += problem.severity != ulvane::SEVERITY_NOTE;
+  return by_code;
+}
+
+// Makes the script's fixes and writes the result; false when the file cannot be written. In
+// each round every proven fix whose edits stand apart from the others' is made at once, and
+// the whole is checked again: when together they do worse than each alone (two new variables
+// of one name, say), only the first is made. Each round removes at least one problem.
 bool fix_file(const char* path, std::string& source) {
   std::string original = source;
-  // Each fix removes a problem without adding one, so the rounds are bounded by the problems.
   for (size_t round = ulvane::check_script(source.c_str()).size() + 1; round > 0; --round) {
-    std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), true);
-    auto fixable = std::find_if(problems.begin(), problems.end(), [](const auto& p) { return !p.fix.empty(); });
-    if (fixable == problems.end()) break;
-    source = ulvane::apply_fix(source, fixable->fix);
+    std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), {every_problem});
+    std::vector<int> expected = counts(problems);
+    std::vector<ulvane::Edit> edits;
+    const std::vector<ulvane::Edit>* first = nullptr;
+    for (const ulvane::Problem& problem : problems) {
+      if (problem.fix.empty()) continue;
+      auto clashes = [&](const ulvane::Edit& edit) {
+        return std::any_of(edits.begin(), edits.end(), [&](const ulvane::Edit& other) {
+          return edit.start <= other.end && other.start <= edit.end;
+        });
+      };
+      if (first && std::any_of(problem.fix.begin(), problem.fix.end(), clashes)) continue;
+      if (!first) first = &problem.fix;
+      edits.insert(edits.end(), problem.fix.begin(), problem.fix.end());
+      --expected[problem.code];
+    }
+    if (!first) break;
+    std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    std::string together = ulvane::apply_fix(source, edits);
+    std::vector<int> after = counts(ulvane::check_script(together.c_str()));
+    bool holds = std::equal(after.begin(), after.end(), expected.begin(), [](int a, int b) { return a <= b; });
+    source = holds ? together : ulvane::apply_fix(source, *first);
   }
   if (source == original) return true;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -131,7 +159,9 @@ int check_file(const char* path, Mode mode) {
   if (!read_script(path, source)) return 2;
   if (mode == Mode::FIX && !fix_file(path, source)) return 2;
   int status = 0;
-  for (const ulvane::Problem& problem : ulvane::check_script(source.c_str(), mode == Mode::FIXITS)) {
+  ulvane::FixRequest fixes;
+  if (mode == Mode::FIXITS) fixes.wanted = every_problem;
+  for (const ulvane::Problem& problem : ulvane::check_script(source.c_str(), fixes)) {
     std::string_view code = ulvane::code_entries[problem.code].name;
     std::printf("%s:%d:%d: %s: %s [%.*s]\n", path, problem.line, problem.column, SEVERITIES[problem.severity],
                 problem.message.c_str(), static_cast<int>(code.size()), code.data());

@@ -1,7 +1,7 @@
 // The checker in the web playground: the page's checker worker hands a script to
 // ulvane_check_json() and gets its problems back as a JSON array of
 // {"line","column","severity","message","code","fix"} objects. fix lists the edits of the
-// problem's proven fix, each {"line","column","endLine","endColumn","text"}, its range ending
+// problem's proven fix, when it was asked for, each {"line","column","endLine","endColumn","text"}, its range ending
 // before its second position; columns count characters, as the problems' do.
 #include <emscripten.h>
 
@@ -64,9 +64,19 @@ std::string result;
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source) {
+// With a code and a message (both or neither), the first error of that code and message has
+// its proven fix, if it has one: the error a run stopped with.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source, const char* code,
+                                                              const char* message) {
+  ulvane::FixRequest fixes;
+  if (code && message) {
+    ulvane::Code wanted = ulvane::find_code(code);
+    std::string text = message;
+    fixes.wanted = [=](const ulvane::Problem& problem) { return problem.code == wanted && problem.message == text; };
+    fixes.limit = 1;
+  }
   result = "[";
-  for (const ulvane::Problem& problem : ulvane::check_script(source, true)) {
+  for (const ulvane::Problem& problem : ulvane::check_script(source, fixes)) {
     if (result.size() > 1) result += ',';
     result += "{\"line\":" + std::to_string(problem.line) + ",\"column\":" + std::to_string(problem.column) +
               ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";

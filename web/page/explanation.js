@@ -43,7 +43,7 @@ export class Explanation {
     ui.right.textContent = entry.right;
     ui.yours.hidden = true;
     ui.box.hidden = false;
-    this.problems.check(script).then((problems) => {
+    this.problems.check(script, code, message).then((problems) => {
       if (shown !== this.shown || ui.box.hidden) return;
       const found = findingOf(problems, script, code, message);
       ui.box.dataset.checked = 'true';

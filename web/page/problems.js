@@ -30,12 +30,13 @@ export class Problems {
     this.asked = 0;
   }
 
-  // The problems of script, whenever the checker has read it.
-  check(script) {
+  // The problems of script, whenever the checker has read it, with the proven fix of the
+  // error of that code and message.
+  check(script, code, message) {
     const id = `run-${++this.asked}`;
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
-      this.checker.postMessage({ id, script });
+      this.checker.postMessage({ id, script, code, message });
     });
   }
 
