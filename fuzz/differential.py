@@ -12,7 +12,9 @@ them is faulty: syntax errors in bodies reached only on some pass, undefined nam
 branches, division by zero, a full variable table, unclosed braces, stray tokens.
 
 Script number N of seed S is always the same script: `--show N` prints it. With --checker,
-ulvane-check reads every script made without faults too, and must find no error in it.
+ulvane-check reads every script too: it must end normally on each, find no error in those
+made without faults, and report the error a run stops on whenever that error does not depend
+on the values (every lexical and grammar error).
 Exits 1 when the two binaries differed on any script, 0 otherwise.
 """
 
@@ -855,6 +857,19 @@ def run(binary, path, timeout):
         return Outcome(None, e.stdout or b"", e.stderr or b"", True)
 
 
+# The errors that depend on the values a run computes: ulvane-check cannot be sure of them.
+VALUE_ERRORS = (b"Division by zero", b"Undefined variable", b"Too many variables")
+
+
+def missed_by_checker(stderr, report):
+    """Whether the run stopped on an error that the checker finds whatever the values (a
+    lexical or grammar error) and the checker's report lacks an error with its message."""
+    m = re.match(rb"\[Error at line -?\d+\] (.*)\n", stderr)
+    if not m or m.group(1).startswith(VALUE_ERRORS):
+        return False
+    return b": error: " + m.group(1) + b" [" not in report
+
+
 def error_on_later_pass(stdout):
     """From the markers of an instrumented run: did it stop while some loop that was
     running had already finished a pass (so in its second pass or later)?"""
@@ -939,7 +954,8 @@ def main():
     ap.add_argument("--stats", action="store_true", help="list how the errors read")
     ap.add_argument("--show", type=int, metavar="N", help="print script N and exit")
     ap.add_argument("--checker", metavar="ULVANE_CHECK",
-                    help="also check that ulvane-check finds no error in the scripts made without faults")
+                    help="also check ulvane-check on every script: no error where there is no fault, "
+                         "and every lexical and grammar error a run stops on")
     args = ap.parse_args()
 
     if args.show is not None:
@@ -961,15 +977,27 @@ def main():
             text = gen.render()
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
-            if args.checker and not gen.faulty:
+            checked = None
+            if args.checker:
                 checked = subprocess.run([args.checker, path], capture_output=True)
-                if b": error: " in checked.stdout or checked.returncode != 0:
+                if checked.returncode not in (0, 1) or checked.stderr:
+                    differences.append(number)
+                    print(f"script {number}: ulvane-check ended with status {checked.returncode}:\n"
+                          f"{checked.stderr.decode('utf-8', 'replace')}", file=sys.stderr)
+                    continue
+                if not gen.faulty and (b": error: " in checked.stdout or checked.returncode != 0):
                     differences.append(number)
                     print(f"script {number}: ulvane-check finds an error in a script without faults:\n"
                           f"{checked.stdout.decode('utf-8', 'replace')}", file=sys.stderr)
                     continue
             a = run(args.old, path, args.timeout)
             b = run(args.new, path, args.timeout)
+            if checked is not None and missed_by_checker(a.err, checked.stdout):
+                differences.append(number)
+                print(f"script {number}: the interpreter stops with {a.err!r}, an error ulvane-check "
+                      f"is sure of, and ulvane-check does not report it:\n"
+                      f"{checked.stdout.decode('utf-8', 'replace')}", file=sys.stderr)
+                continue
             if differs(a, b):
                 differences.append(number)
                 print(f"script {number}: {describe(a, b)}", file=sys.stderr)
