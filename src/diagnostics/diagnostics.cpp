@@ -6,17 +6,9 @@
 
 namespace ulvane {
 
-std::string format_message(Message message, ...) {
+std::string format_text(const char* format, ...) {
   va_list args;
-  va_start(args, message);
-  std::string text = format_message_list(message, args);
-  va_end(args);
-  return text;
-}
-
-std::string format_message_list(Message message, va_list args) {
-  // Every format is a string literal of the table, so its data ends in a terminator.
-  const char* format = message_formats[message].data();
+  va_start(args, format);
   va_list copy;
   va_copy(copy, args);
   int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -27,6 +19,7 @@ std::string format_message_list(Message message, va_list args) {
     std::vsnprintf(text.data(), text.size(), format, args);
     text.pop_back();
   }
+  va_end(args);
   return text;
 }
 

@@ -4,7 +4,6 @@
 // through it.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,9 +58,15 @@ inline constexpr CodeEntry code_entries[] = {
 #undef NO_FIX
 };
 
-// The message's text, its printf format filled with the arguments.
-std::string format_message(Message message, ...);
-std::string format_message_list(Message message, va_list args);
+// A printf format filled with the arguments.
+std::string format_text(const char* format, ...);
+
+// The message's text, its format filled with the arguments. Every format is a string literal
+// of the table, so its data ends in a terminator.
+template <typename... Args>
+std::string format_message(Message message, Args... args) {
+  return format_text(message_formats[message].data(), args...);
+}
 
 // The code of that name, or CODE_COUNT when there is none.
 Code find_code(std::string_view name);

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +31,6 @@ void stop([[maybe_unused]] Code code, const std::string& text) {
 #endif
   // Output that a failing print statement left in the buffer is written by exit().
   std::exit(1);
-}
-
-void error(Code code, ...) {
-  va_list args;
-  va_start(args, code);
-  std::string text = format_message_list(code_entries[code].message, args);
-  va_end(args);
-  stop(code, text);
 }
 
 void error_at(Message message, int32_t token) {

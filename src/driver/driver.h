@@ -18,7 +18,10 @@ extern int32_t current_line;
 [[noreturn]] void stop(Code code, const std::string& text);
 
 // stop() with the message the code's entry shows, its format filled with the arguments.
-[[noreturn]] void error(Code code, ...);
+template <typename... Args>
+[[noreturn]] void error(Code code, Args... args) {
+  stop(code, format_message(code_entries[code].message, args...));
+}
 
 // stop() with the message whose one argument is the text of the token the error is about;
 // its code is what the message means there (classify()).
