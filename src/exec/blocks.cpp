@@ -247,7 +247,7 @@ static ExpressionForm noted_form(int32_t at) {
         break;
       case ASSIGN_STRING:
         // A string literal: nothing to compute and nothing that can fail.
-        set_string(assignment_targets[at], tokens[at + 2].text);
+        set_string(assignment_targets[at], token_text(static_cast<int32_t>(at + 2)));
         at += 4;
         break;
       case testing(FORM_OPERAND):

@@ -12,7 +12,8 @@ int32_t line_anchor = 0;
 
 // The failing half of consume(), kept out of line so the hot path stays small.
 void report_missing(const char* message) {
-  error("%s (got '%s')", message, tokens[current_token].text);
+  std::string_view got = peek_text();
+  error("%s (got '%.*s')", message, static_cast<int>(got.size()), got.data());
 }
 
 #ifdef ULVANE_CHECK_CURSOR

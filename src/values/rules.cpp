@@ -14,7 +14,8 @@ void string_in_expression(Index at) {
 
 void expected_expression(Index at) {
   settle_cursor(static_cast<int32_t>(at));
-  error("Expected expression (got '%s')", peek().text);
+  std::string_view got = peek_text();
+  error("Expected expression (got '%.*s')", static_cast<int>(got.size()), got.data());
 }
 
 void missing_parenthesis(Index at) {
