@@ -154,8 +154,12 @@ static ExpressionForm noted_form(int32_t at) {
 
 // The statement at index at, read before, sets a number from its expression, of form `form`.
 [[gnu::always_inline]] inline static Index assign_form(Index at, ExpressionForm form) {
+  // The target is read before the expression, so that `at` need not stay live across the
+  // expression's reading: GCC's release build then takes one instruction fewer a pass on
+  // the tightest loops.
+  Variable* target = assignment_targets[at];
   Parsed value = evaluate_form(form, at + 2);
-  set_number(assignment_targets[at], value.value);
+  set_number(target, value.value);
   return value.at + 1;
 }
 
