@@ -217,6 +217,9 @@ void tokenize(const char* text) {
   line_anchor = 0;
   working_text = text;
   string_pool.clear();
+  // Room from the start, so that the pool's address is never null: the text of an empty
+  // literal is then a real address, which memcpy asks for even when it copies no bytes.
+  string_pool.reserve(MAX_TEXT);
   table_full = false;
   const char* p = text;
   for (;;) {
