@@ -157,8 +157,9 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
     }
     problems.push_back({line, column, finding.severity, finding.message, finding.code, offset, {}});
   }
-  std::free(text);
+  // The fixes read the tokens, whose texts are in the lexed text.
   if (fixes.wanted) find_fixes(source, problems, fixes);
+  std::free(text);
   return problems;
 }
 

@@ -91,7 +91,7 @@ extern int32_t directive_length;
 inline int32_t source_offset(int32_t lexed) { return lexed >= directive_at ? lexed + directive_length : lexed; }
 
 inline uint8_t type(int32_t i) { return token_types[i]; }
-inline std::string_view text(int32_t i) { return tokens[i].text; }
+inline std::string_view text(int32_t i) { return token_text(i); }
 
 // Records a finding of code at token (see walk.cpp for what is left out); severity is the
 // code's unless given.

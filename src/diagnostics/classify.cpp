@@ -14,7 +14,7 @@ namespace ulvane {
 
 namespace {
 
-std::string_view text_of(int32_t token) { return tokens[token].text; }
+std::string_view text_of(int32_t token) { return token_text(token); }
 uint8_t type_of(int32_t token) { return token_types[token]; }
 
 // Whether the token at `token` starts right where the one before it ends, without a blank

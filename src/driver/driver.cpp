@@ -34,7 +34,7 @@ void stop([[maybe_unused]] Code code, const std::string& text) {
 }
 
 void error_at(Message message, int32_t token) {
-  stop(classify(message, token), format_message(message, tokens[token].text));
+  stop(classify(message, token), format_message(message, std::string(token_text(token)).c_str()));
 }
 
 void flush_output() {

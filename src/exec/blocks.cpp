@@ -154,8 +154,12 @@ static ExpressionForm noted_form(int32_t at) {
 
 // The statement at index at, read before, sets a number from its expression, of form `form`.
 [[gnu::always_inline]] inline static Index assign_form(Index at, ExpressionForm form) {
+  // The target is read before the expression, so that `at` need not stay live across the
+  // expression's reading: GCC's release build then takes one instruction fewer a pass on
+  // the tightest loops.
+  Variable* target = assignment_targets[at];
   Parsed value = evaluate_form(form, at + 2);
-  set_number(assignment_targets[at], value.value);
+  set_number(target, value.value);
   return value.at + 1;
 }
 
@@ -247,7 +251,7 @@ static ExpressionForm noted_form(int32_t at) {
         break;
       case ASSIGN_STRING:
         // A string literal: nothing to compute and nothing that can fail.
-        set_string(assignment_targets[at], tokens[at + 2].text);
+        set_string(assignment_targets[at], token_text(static_cast<int32_t>(at + 2)));
         at += 4;
         break;
       case testing(FORM_OPERAND):
@@ -350,45 +354,61 @@ constexpr bool passes_in_runs = false;
 #endif
 constexpr int PASSES_PER_RUN = 1024;
 
+// Every pass of every loop starts here, once its condition's ")" and "{" are known, just
+// before the condition's truth decides it.
+[[gnu::always_inline]] inline static void begin_pass([[maybe_unused]] int32_t condition_start) {
+#ifdef ULVANE_FUZZ_LOOP_LIMIT
+  // Fuzz build only: stop the run as a user stops an endless loop, counted over all
+  // loops so that nested ones stay bounded too.
+  static long passes = 0;
+  if (++passes > ULVANE_FUZZ_LOOP_LIMIT) std::exit(0);
+#endif
+#ifdef ULVANE_TRACE
+  trace_condition(condition_start);
+#endif
+}
+
 // Runs passes of the loop whose condition starts at index condition_start and whose body runs
-// from body_start up to body_end, the index just past its "}": returns false once the
-// condition is false, true after a run of PASSES_PER_RUN passes where passes run in runs.
+// from body_start up to body_end, the index just past its "}", called once the condition has
+// been found true: each pass runs the body, then reads the condition for the next. Returns
+// false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
+// run in runs.
 [[gnu::noinline]] static bool run_passes(int32_t condition_start, int32_t body_start,
                                          int32_t body_end) {
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
-#ifdef ULVANE_FUZZ_LOOP_LIMIT
-    // Fuzz build only: stop the run as a user stops an endless loop, counted over all
-    // loops so that nested ones stay bounded too.
-    static long passes = 0;
-    if (++passes > ULVANE_FUZZ_LOOP_LIMIT) std::exit(0);
-#endif
-    restart_at(condition_start);
-#ifdef ULVANE_TRACE
-    trace_condition(condition_start);
-#endif
-    // The condition ends where it did on the first pass, which found the ")" and "{" after
-    // it: they are taken again by stepping over them.
-    if (!holds_at(condition_start)) return false;
     // The closing "}" is never taken; in a body left open, body_end is the end token's
     // index, so a statement that would start on the script's last token does not run and
     // the cursor never reaches the end token here.
     execute_body(body_start, body_end - 1);
+    begin_pass(condition_start);
+    restart_at(condition_start);
+    // The condition ends where it did on the first pass, which found the ")" and "{" after
+    // it: they are taken again by stepping over them.
+    if (!holds_at(condition_start)) return false;
   }
   return true;
 }
 
 // while "(" expression ")" "{" statements "}"
+// The condition is read once per pass. The first reading, here, finds where it ends and
+// raises its errors with the line in force after the "("; each later one starts from its
+// first token (restart_at()). The body's statements take the cursor from wherever it stands
+// before them, so the first pass's body runs after this reading as every later one runs
+// after the condition is read again.
 void execute_while() {
   consume(TOKEN_LPAREN, MESSAGE_EXPECTED_PAREN_WHILE);
   int32_t condition_start = current_token;
-  // This first pass only finds where the condition ends, but still raises its errors.
-  evaluate();
+  bool holds = evaluate() != 0.0;
   consume(TOKEN_RPAREN, MESSAGE_EXPECTED_CLOSE_CONDITION);
   consume(TOKEN_LBRACE, MESSAGE_EXPECTED_BRACE_WHILE);
   int32_t body_start = current_token;
   int32_t body_end = block_end(body_start - 1);
-  while (run_passes(condition_start, body_start, body_end)) {
+  begin_pass(condition_start);
+  if (holds) {
+    while (run_passes(condition_start, body_start, body_end)) {
+    }
   }
+  // The line in force after the loop is that of its "{", as after a body passed over.
   settle_cursor(skip_block(body_start - 1));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "driver/driver.h"
 #include "exec/exec.h"
@@ -43,7 +44,7 @@ static void append(PrintLine& line, const char* text, size_t length) {
   line.length += length;
 }
 
-static void append_text(PrintLine& line, const char* text) { append(line, text, std::strlen(text)); }
+static void append_text(PrintLine& line, std::string_view text) { append(line, text.data(), text.size()); }
 
 // "%g" of a number that is not whole, from 0.0001 up to but not including 1e6 in magnitude,
 // when its six significant digits can be told from one multiplication: writes them to text
@@ -133,18 +134,18 @@ static void append_number(PrintLine& line, double number) {
       write_out(line);
       report_missing(MESSAGE_EXPECTED_COMMA);
     }
-    const Token& argument = peek();
+    std::string_view argument = peek_text();
     if (match(TOKEN_STRING)) {
       // Only a string literal "nel" is the marker; it prints nothing, not even a blank.
-      if (std::strcmp(argument.text, "nel") == 0) {
+      if (argument == "nel") {
         newline = false;
       } else {
         if (!first) append(line, " ", 1);
-        append_text(line, argument.text);
+        append_text(line, argument);
       }
     } else if (match(TOKEN_NUMBER)) {
       if (!first) append(line, " ", 1);
-      append_text(line, argument.text);
+      append_text(line, argument);
     } else if (match(TOKEN_IDENTIFIER)) {
       const Variable* variable = token_variable(current_token - 1);
       if (!variable) {
@@ -171,13 +172,13 @@ static void append_number(PrintLine& line, double number) {
 // var name "=" ( string | expression ) ";"
 [[gnu::noinline]] static void execute_var() {
   consume(TOKEN_IDENTIFIER, MESSAGE_EXPECTED_NAME);
-  const char* name = tokens[current_token - 1].text;
+  std::string_view name = token_text(current_token - 1);
   consume(TOKEN_ASSIGN, MESSAGE_EXPECTED_EQUALS_VAR);
   // The table is checked before the value is read, so a full table is reported even
   // when the value is faulty. Every executed var appends, also inside a loop.
   check_variable_capacity();
   if (match(TOKEN_STRING)) {
-    declare_string(name, tokens[current_token - 1].text);
+    declare_string(name, token_text(current_token - 1));
   } else {
     declare_number(name, evaluate());
   }
@@ -193,7 +194,7 @@ void execute_assignment() {
   // is reported even when the right-hand side is faulty.
   Variable* target = token_variable_or_fail(name_token);
   if (match(TOKEN_STRING)) {
-    set_string(target, tokens[current_token - 1].text);
+    set_string(target, token_text(current_token - 1));
   } else {
     set_number(target, evaluate());
   }
@@ -223,9 +224,10 @@ void execute_statement() {
     case TOKEN_IDENTIFIER:
       execute_assignment();
       return;
-    default:
+    default: {
       // Also the reserved words function and return, which start no statement.
       error_at(MESSAGE_UNEXPECTED_TOKEN, current_token);
+    }
   }
 }
 

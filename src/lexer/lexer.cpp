@@ -1,21 +1,22 @@
 // Lexer: turns the whole working text into the token table before any statement runs.
-// Owns tokens, token_count and the compact per-token facts beside them.
+// Owns the token tables, token_count, the string pool and where the working text is.
 #include "lexer/lexer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace ulvane {
 
 TokenTables token_tables;
 int32_t token_count = 0;
+const char* working_text = "";
+std::vector<char> string_pool;
 void (*lexical_fault)(int32_t offset, Code code, const std::string& message) = nullptr;
 
-// The text being lexed, where the token being lexed starts, and whether a checker's lexing
-// has filled the table.
-static const char* text_start;
+// Where the token being lexed starts, and whether a checker's lexing has filled the table.
 static const char* token_start;
 static bool table_full;
 
@@ -65,12 +66,23 @@ static void count_newline() {
   current_line = static_cast<int32_t>(static_cast<uint32_t>(current_line) + 1u);
 }
 
+// atof of a number literal's text, which the working text does not end where the literal
+// does: a number split after 63 characters goes on with more digits.
+static double number_value(const char* text, size_t length) {
+  char digits[MAX_WORD + 1];
+  std::memcpy(digits, text, length);
+  digits[length] = '\0';
+  return std::atof(digits);
+}
+
 // A lexical error: fatal, unless a checker listens (lexical_fault).
 static void lexical_error(const char* at, Code code, const std::string& message) {
   if (!lexical_fault) stop(code, message);
-  lexical_fault(static_cast<int32_t>(at - text_start), code, message);
+  lexical_fault(static_cast<int32_t>(at - working_text), code, message);
 }
 
+// Adds a token whose text is `length` bytes at `text`: a piece of the working text, or for a
+// string literal its decoded contents, which are copied to the pool.
 static void add_token(TokenType type, const char* text, size_t length,
                       BinaryLevel level = NOT_BINARY) {
   if (token_count >= MAX_TOKENS) {
@@ -85,17 +97,19 @@ static void add_token(TokenType type, const char* text, size_t length,
     table_full = true;
     return;
   }
-  Token& token = tokens[token_count];
   if (length > MAX_TEXT - 1) length = MAX_TEXT - 1;
-  token.type = type;
-  std::memcpy(token.text, text, length);
-  token.text[length] = '\0';
-  token.line = current_line;
+  if (type == TOKEN_STRING) {
+    text_starts[token_count] = static_cast<int32_t>(string_pool.size());
+    string_pool.insert(string_pool.end(), text, text + length);
+  } else {
+    text_starts[token_count] = static_cast<int32_t>(text - working_text);
+  }
+  text_lengths[token_count] = static_cast<uint16_t>(length);
   token_types[token_count] = static_cast<uint8_t>(type);
   token_lines[token_count] = current_line;
-  token_numbers[token_count] = type == TOKEN_NUMBER ? std::atof(token.text) : 0.0;
+  token_numbers[token_count] = type == TOKEN_NUMBER ? number_value(text, length) : 0.0;
   token_levels[token_count] = level;
-  token_offsets[token_count] = static_cast<int32_t>(token_start - text_start);
+  token_offsets[token_count] = static_cast<int32_t>(token_start - working_text);
   ++token_count;
 }
 
@@ -197,7 +211,11 @@ void tokenize(const char* text) {
   current_line = 1;
   current_token = 0;
   line_anchor = 0;
-  text_start = text;
+  working_text = text;
+  string_pool.clear();
+  // Room from the start, so that the pool's address is never null: the text of an empty
+  // literal is then a real address, which memcpy asks for even when it copies no bytes.
+  string_pool.reserve(MAX_TEXT);
   table_full = false;
   const char* p = text;
   for (;;) {
@@ -206,7 +224,7 @@ void tokenize(const char* text) {
     char c = *p;
     if (c == '\0' || table_full) {
       token_start = p + std::strlen(p);
-      add_token(TOKEN_EOF, "", 0);
+      add_token(TOKEN_EOF, token_start, 0);
       find_token_facts();
       return;
     }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "driver/driver.h"
 
@@ -43,26 +45,25 @@ enum TokenType : int32_t {
 static_assert(TOKEN_EOF == 0 && TOKEN_RETURN == 9 && TOKEN_ASSIGN == 16 && TOKEN_NOT == 27);
 
 constexpr int MAX_TOKENS = 4096;
-constexpr int MAX_TEXT = 1024;  // bytes of a token's text field, terminator included
-
-struct Token {
-  TokenType type;
-  char text[MAX_TEXT];
-  int32_t line;
-};
+constexpr int MAX_TEXT = 1024;  // a token's text holds at most MAX_TEXT - 1 bytes
 
 // The per-token tables live in one object, so that position-independent code reaches all of
 // them from one base address held in a register: as separate arrays, each would need an
 // address of its own loaded in every loop that reads it. Each table keeps its own name
 // below, a constant reference into the object.
 struct TokenTables {
-  // Compact copies of the facts the hot paths read, kept beside the table so that a loop
-  // walks a few bytes per token instead of 1 KB records. Written by tokenize().
+  // What each token is, one table per fact, so that a loop walks a few bytes per token.
+  // Written by tokenize().
   std::array<uint8_t, MAX_TOKENS> types;
   std::array<int32_t, MAX_TOKENS> lines;
   std::array<double, MAX_TOKENS> numbers;  // atof of each number literal
   std::array<uint8_t, MAX_TOKENS> levels;  // how tightly a binary operator binds
   std::array<int32_t, MAX_TOKENS> offsets;  // where the token starts in the lexed text
+  // Where the token's text starts, in the lexed text or, for a string literal, in
+  // string_pool, and its length in bytes: read through token_text() alone. A text of its
+  // own per token (1 KB each) made a full table hold over 4 MB.
+  std::array<int32_t, MAX_TOKENS> text_starts;
+  std::array<uint16_t, MAX_TOKENS> text_lengths;
 
   // Facts that depend only on the tokens, found once by find_token_facts() when the table is
   // filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
@@ -80,19 +81,17 @@ struct TokenTables {
   std::array<int32_t, MAX_TOKENS> ors_before;
   std::array<int32_t, MAX_TOKENS> divisions_before;
   std::array<int32_t, MAX_TOKENS> innermost_groups;
-
-  // Written by tokenize() only; read-only while the script runs. Last, since it is large.
-  std::array<Token, MAX_TOKENS> tokens;
 };
 extern TokenTables token_tables;
 extern int32_t token_count;
 
-inline constexpr auto& tokens = token_tables.tokens;
 inline constexpr auto& token_types = token_tables.types;
 inline constexpr auto& token_lines = token_tables.lines;
 inline constexpr auto& token_numbers = token_tables.numbers;
 inline constexpr auto& token_levels = token_tables.levels;
 inline constexpr auto& token_offsets = token_tables.offsets;
+inline constexpr auto& text_starts = token_tables.text_starts;
+inline constexpr auto& text_lengths = token_tables.text_lengths;
 inline constexpr auto& partners = token_tables.partners;
 inline constexpr auto& prefix_ends = token_tables.prefix_ends;
 inline constexpr auto& ands_before = token_tables.ands_before;
@@ -100,6 +99,20 @@ inline constexpr auto& ors_before = token_tables.ors_before;
 inline constexpr auto& divisions_before = token_tables.divisions_before;
 inline constexpr auto& innermost_groups = token_tables.innermost_groups;
 
+// The text tokenize() was given, which the caller keeps for as long as the table is read (the
+// whole run), and the decoded contents of every string literal, one after another, decoded
+// once while lexing. A token's text is a piece of one or the other, with no copy of its own.
+extern const char* working_text;
+extern std::vector<char> string_pool;
+
+// The text of the token at `index`: what was written for a name, number, keyword or
+// operator; the decoded contents, without quotes, for a string literal; empty for the end
+// token. At most MAX_TEXT - 1 bytes, never holding a NUL byte, and not NUL-terminated:
+// messages print it with "%.*s".
+inline std::string_view token_text(int32_t index) {
+  const char* base = token_types[index] == TOKEN_STRING ? string_pool.data() : working_text;
+  return {base + text_starts[index], text_lengths[index]};
+}
 
 void find_token_facts();
 
@@ -216,15 +229,12 @@ inline void settle_cursor(int32_t at) {
   current_token = at;
 }
 
-// The token at the cursor, as a read-only view.
-inline const Token& peek() { return tokens[current_token]; }
+// The text of the token at the cursor.
+inline std::string_view peek_text() { return token_text(current_token); }
 
 // Takes the token at the cursor without touching the line: the first token of a
 // statement is taken this way, and the next match brings the line up to date.
-inline const Token& advance() {
-  move_cursor(current_token + 1);
-  return tokens[current_token - 1];
-}
+inline void advance() { move_cursor(current_token + 1); }
 
 // Takes the token at the cursor as match() does once its type is known to fit: its line
 // becomes the line in force. Returns the token's type.

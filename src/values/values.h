@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "lexer/lexer.h"
 #include "values/forms.h"
@@ -26,7 +27,7 @@ extern std::array<Variable, MAX_VARIABLES> vars;
 extern int32_t var_count;
 
 // Index of the first entry named name, or -1.
-int find_variable(const char* name);
+int find_variable(std::string_view name);
 
 // Per token, the entry the identifier there names, once it has been found. Sound because
 // entries are only appended and the first entry of a name wins; a name not yet found is
@@ -52,15 +53,15 @@ inline Variable* token_variable_or_fail(int32_t token) {
 // Declaring appends an entry, failing when the table is full. The check comes after the
 // name and "=" have been taken and before the initial value is computed.
 void check_variable_capacity();
-void declare_number(const char* name, double number);
-void declare_string(const char* name, const char* string);
+void declare_number(std::string_view name, double number);
+void declare_string(std::string_view name, std::string_view string);
 
 // Each assignment changes one side only; the other keeps what it held.
 inline void set_number(Variable* entry, double number) {
   entry->number = number;
   entry->is_string = 0;
 }
-void set_string(Variable* entry, const char* string);
+void set_string(Variable* entry, std::string_view string);
 
 // Evaluates the expression at the cursor and moves the cursor past it.
 inline double evaluate() {

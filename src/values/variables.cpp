@@ -13,22 +13,24 @@ int32_t var_count = 0;
 
 ValueTables value_tables;
 
-static void copy_text(char* field, size_t size, const char* text) {
-  size_t length = std::strlen(text);
-  if (length > size - 1) length = size - 1;
-  std::memcpy(field, text, length);
+static void copy_text(char* field, size_t size, std::string_view text) {
+  size_t length = text.size() > size - 1 ? size - 1 : text.size();
+  std::memcpy(field, text.data(), length);
   field[length] = '\0';
 }
 
-int find_variable(const char* name) {
+int find_variable(std::string_view name) {
+  // A name is a word of at most 63 bytes, so it fits a name field with its terminator.
+  if (name.size() >= MAX_NAME) return -1;
   for (int i = 0; i < var_count; ++i) {
-    if (std::strcmp(vars[i].name, name) == 0) return i;
+    const char* entry = vars[i].name;
+    if (entry[name.size()] == '\0' && std::memcmp(entry, name.data(), name.size()) == 0) return i;
   }
   return -1;
 }
 
 Variable* find_token_variable(int32_t token) {
-  int index = find_variable(tokens[token].text);
+  int index = find_variable(token_text(token));
   if (index < 0) return nullptr;
   token_entries[token] = &vars[index];
   operand_slots[token] = &vars[index].number;
@@ -43,7 +45,7 @@ void check_variable_capacity() {
 
 // The entry becomes visible only now, after its value has been computed: the initial
 // value never sees the variable being declared.
-void declare_number(const char* name, double number) {
+void declare_number(std::string_view name, double number) {
   Variable& entry = vars[var_count];
   copy_text(entry.name, sizeof entry.name, name);
   entry.number = number;
@@ -52,7 +54,7 @@ void declare_number(const char* name, double number) {
   ++var_count;
 }
 
-void declare_string(const char* name, const char* string) {
+void declare_string(std::string_view name, std::string_view string) {
   Variable& entry = vars[var_count];
   copy_text(entry.name, sizeof entry.name, name);
   entry.number = 0.0;
@@ -61,7 +63,7 @@ void declare_string(const char* name, const char* string) {
   ++var_count;
 }
 
-void set_string(Variable* entry, const char* string) {
+void set_string(Variable* entry, std::string_view string) {
   copy_text(entry->string, sizeof entry->string, string);
   entry->is_string = 1;
 }

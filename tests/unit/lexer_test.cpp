@@ -26,10 +26,7 @@ std::vector<Lexed> lex(const std::string& text) {
   tokenize(text.c_str());
   std::vector<Lexed> result;
   for (int i = 0; i < token_count; ++i) {
-    result.push_back({tokens[i].type, tokens[i].text, tokens[i].line});
-    // The compact copies must agree with the records they mirror.
-    EXPECT_EQ(token_types[i], tokens[i].type);
-    EXPECT_EQ(token_lines[i], tokens[i].line);
+    result.push_back({static_cast<TokenType>(token_types[i]), std::string(token_text(i)), token_lines[i]});
   }
   return result;
 }
@@ -99,6 +96,10 @@ TEST(Lexer, WordsAndNumbersSplitAfter63Characters) {
   EXPECT_EQ(lex(digits63 + "8"), (std::vector<Lexed>{{TOKEN_NUMBER, digits63, 1},
                                                     {TOKEN_NUMBER, "8", 1},
                                                     {TOKEN_EOF, "", 1}}));
+  // A split number's value is that of its own digits alone, not of the digits after them.
+  lex(std::string(63, '0') + "5");
+  EXPECT_EQ(token_numbers[0], 0.0);
+  EXPECT_EQ(token_numbers[1], 5.0);
   // A keyword is a whole word: a longer word holding one is an identifier.
   EXPECT_EQ(kinds("printx whilee"),
             (std::vector<TokenType>{TOKEN_IDENTIFIER, TOKEN_IDENTIFIER, TOKEN_EOF}));
