@@ -111,6 +111,46 @@ static void heard(int32_t offset, Code code, const std::string& message) {
 
 int32_t directive_at = INT32_MAX;
 int32_t directive_length = 0;
+static const char* lexed = "";
+
+int32_t token_end(int32_t token) {
+  int32_t start = token_offsets[token];
+  if (type(token) != TOKEN_STRING) return start + static_cast<int32_t>(text(token).size());
+  // A literal runs to its closing quote, past escaped ones.
+  int32_t at = start + 1;
+  while (lexed[at] != '\0' && lexed[at] != '"') at += lexed[at] == '\\' && lexed[at + 1] != '\0' ? 2 : 1;
+  return lexed[at] == '"' ? at + 1 : at;
+}
+
+// Lexes source as the checker reads it: every lexical error heard, none fatal, and where
+// its directive's line stands noted. Returns the lexed text, which the caller frees.
+static char* lex(const char* source, void (*listener)(int32_t, Code, const std::string&)) {
+  const char* directive = find_directive(source);
+  directive_at = directive ? static_cast<int32_t>(directive - source) : INT32_MAX;
+  directive_length = 0;
+  if (directive) {
+    const char* end = std::strchr(directive, '\n');
+    directive_length = static_cast<int32_t>((end ? end + 1 : directive + std::strlen(directive)) - directive);
+  }
+  char* text = strip_config(source);
+  lexed = text;
+  lexical_fault = listener;
+  tokenize(text);
+  lexical_fault = nullptr;
+  return text;
+}
+
+// Where a finding's place ends in the lexed text: its token's end, or the character (an
+// unknown one) or the rest of the line (a string left open) of a lexical error.
+static int32_t finding_end(const Finding& finding) {
+  if (finding.token >= 0) return type(finding.token) == TOKEN_EOF ? finding.offset : token_end(finding.token);
+  const char* at = lexed + finding.offset;
+  if (finding.code == CODE_UNTERMINATED_STRING) return finding.offset + static_cast<int32_t>(std::strcspn(at, "\n"));
+  if (finding.code == CODE_TOO_MANY_TOKENS) return finding.offset;
+  int32_t length = 1;
+  while ((at[length] & 0xC0) == 0x80) ++length;  // the bytes of one character
+  return finding.offset + length;
+}
 
 std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   findings.clear();
@@ -121,46 +161,49 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   names.clear();
   skipped.clear();
   text_cut = false;
-  char* text = strip_config(source);
-  lexical_fault = heard;
-  tokenize(text);
-  lexical_fault = nullptr;
+  char* text = lex(source, heard);
   walk_script();
   conclude();
 
-  // Offsets of the lexed text are offsets of the file past the directive's line, which the
-  // lexed text leaves out.
-  const char* directive = find_directive(source);
-  directive_at = directive ? static_cast<int32_t>(directive - source) : INT32_MAX;
-  directive_length = 0;
-  if (directive) {
-    const char* end = std::strchr(directive, '\n');
-    directive_length = static_cast<int32_t>((end ? end + 1 : directive + std::strlen(directive)) - directive);
-  }
+  // Lines and columns in one pass over the text: the findings in the order of their places.
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
   std::vector<Problem> problems;
   int line = 1;
-  int32_t line_start = 0;
+  int column = 1;
   int32_t scanned = 0;
   for (const Finding& finding : findings) {
     int32_t offset = source_offset(finding.offset);
     for (; scanned < offset && source[scanned] != '\0'; ++scanned) {
       if (source[scanned] == '\n') {
         ++line;
-        line_start = scanned + 1;
+        column = 1;
+      } else if ((source[scanned] & 0xC0) != 0x80) {
+        ++column;  // characters, not the bytes of one
       }
     }
-    int column = 1;
-    for (int32_t i = line_start; i < offset && source[i] != '\0'; ++i) {
-      if ((source[i] & 0xC0) != 0x80) ++column;  // characters, not the bytes of one
-    }
-    problems.push_back({line, column, finding.severity, finding.message, finding.code, offset, {}});
+    int32_t end = source_offset(finding_end(finding));
+    problems.push_back({line, column, finding.severity, finding.message, finding.code, offset, end, {}});
   }
   // The fixes read the tokens, whose texts are in the lexed text.
   if (fixes.wanted) find_fixes(source, problems, fixes);
   std::free(text);
   return problems;
+}
+
+static void ignore(int32_t, Code, const std::string&) {}
+
+std::vector<NameSite> name_sites(const char* source) {
+  char* lexed_copy = lex(source, ignore);
+  std::vector<NameSite> sites;
+  for (int32_t i = 0; i < token_count; ++i) {
+    if (type(i) != TOKEN_IDENTIFIER) continue;
+    int32_t start = source_offset(token_offsets[i]);
+    sites.push_back({std::string(text(i)), start, start + static_cast<int32_t>(text(i).size()),
+                     i > 0 && type(i - 1) == TOKEN_VAR});
+  }
+  std::free(lexed_copy);
+  return sites;
 }
 
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix) {

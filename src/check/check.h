@@ -30,6 +30,7 @@ struct Problem {
   std::string message;
   Code code;   // the entry that explains it in docs/diagnostics.md
   int32_t offset;          // where it stands in the text as given
+  int32_t end;             // where the word or sign at fault ends there
   std::vector<Edit> fix;   // its proven fix, in order, or none
 };
 
@@ -45,6 +46,18 @@ struct FixRequest {
 // The problems of the script whose whole text is source, in the order of their places. Each
 // problem the request wants that has a proven fix carries it.
 std::vector<Problem> check_script(const char* source, const FixRequest& fixes = {});
+
+// A name in a script: the bytes it stands at in the text as given, and whether a var
+// declares it there.
+struct NameSite {
+  std::string name;
+  int32_t start;
+  int32_t end;
+  bool declares;
+};
+
+// Every name of the script, in order.
+std::vector<NameSite> name_sites(const char* source);
 
 // The script with the edits of a fix made.
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix);

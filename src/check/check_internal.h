@@ -90,6 +90,9 @@ extern int32_t directive_length;
 // The offset in the text as given of an offset in the lexed text.
 inline int32_t source_offset(int32_t lexed) { return lexed >= directive_at ? lexed + directive_length : lexed; }
 
+// Where token i ends in the lexed text (a string literal at its closing quote).
+int32_t token_end(int32_t token);
+
 inline uint8_t type(int32_t i) { return token_types[i]; }
 inline std::string_view text(int32_t i) { return token_text(i); }
 

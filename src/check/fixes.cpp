@@ -19,16 +19,9 @@ using Fix = std::vector<Edit>;
 
 const char* script;  // the text as given, which edits are offsets of
 
-// Where token i starts and ends in the text as given. Every token but a string literal is
-// written as its text; a literal runs to its closing quote, past escaped ones.
+// Where token i starts and ends in the text as given.
 int32_t start_of(int32_t i) { return source_offset(token_offsets[i]); }
-int32_t end_of(int32_t i) {
-  int32_t start = start_of(i);
-  if (type(i) != TOKEN_STRING) return start + static_cast<int32_t>(text(i).size());
-  int32_t at = start + 1;
-  while (script[at] != '\0' && script[at] != '"') at += script[at] == '\\' && script[at + 1] != '\0' ? 2 : 1;
-  return script[at] == '"' ? at + 1 : at;
-}
+int32_t end_of(int32_t i) { return source_offset(token_end(i)); }
 
 // The text as given from the start of token first to the end of token last.
 std::string written(int32_t first, int32_t last) {

@@ -2,7 +2,13 @@
 // one line each, as editors and build tools read compilers' messages:
 //   path:line:column: error|warning|note: message [code]
 // --explain CODE prints the entry that explains a code (docs/diagnostics.md, built in);
-// --fixits prints each problem's proven fix as compilers print theirs, --fix makes them.
+// --fixits prints each problem's proven fix as compilers print theirs, --fix makes them;
+// --lsp serves all of it to editors as a language server (lsp.cpp).
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +19,16 @@
 #include <utility>
 #include <vector>
 
+#include "check/catalogue.h"
 #include "check/check.h"
-
-namespace ulvane {
-extern const char diagnostics_text[];  // docs/diagnostics.md, generated at build time
-}
+#include "check/lsp.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "Usage: ulvane-check [--fixits | --fix] FILE...\n"
     "       ulvane-check --explain CODE\n"
+    "       ulvane-check --lsp\n"
     "Reads each Ulvane script without running it and prints every problem found:\n"
     "  path:line:column: error|warning|note: message [code]\n"
     "Exit status: 0 when no file has an error, 1 when one has, 2 when a file cannot be read\n"
@@ -33,6 +38,8 @@ constexpr const char* USAGE =
     "                  (columns count bytes; the range ends before its second position)\n"
     "  --fix           make every fix in the file itself, then print what remains\n"
     "  --explain CODE  print what a code means, with a wrong and a right example\n"
+    "  --lsp           serve the Language Server Protocol on standard input and output:\n"
+    "                  problems as one types, explanations on hover, fixes as code actions\n"
     "  --help          print this text\n"
     "  --version       print the version\n"
     "A fix is offered only when checking the fixed script shows the problem gone and no new\n"
@@ -44,17 +51,13 @@ enum class Mode { CHECK, FIXITS, FIX };
 
 bool every_problem(const ulvane::Problem&) { return true; }
 
-// The entry "## code" of the catalogue, through the line before the next entry.
+// Prints the catalogue's entry of a code.
 int explain(std::string_view code) {
-  std::string_view text = ulvane::diagnostics_text;
-  std::string heading = "\n## " + std::string(code) + "\n";
-  size_t start = text.find(heading);
-  if (ulvane::find_code(code) == ulvane::CODE_COUNT || start == std::string_view::npos) {
+  std::string_view entry = ulvane::catalogue_entry(code);
+  if (ulvane::find_code(code) == ulvane::CODE_COUNT || entry.empty()) {
     std::fprintf(stderr, "ulvane-check: no entry for code '%.*s'\n", static_cast<int>(code.size()), code.data());
     return 2;
   }
-  size_t end = text.find("\n## ", start + heading.size());
-  std::string_view entry = text.substr(start + 1, end == std::string_view::npos ? end : end - start);
   std::fwrite(entry.data(), 1, entry.size(), stdout);
   return 0;
 }
@@ -193,6 +196,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--explain") return explain(argc > 2 ? argv[2] : "");
+  if (first == "--lsp") {
+#ifdef _WIN32
+    // The protocol counts bytes: no CR LF translation on either stream.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return ulvane::serve_language_server(stdin, stdout);
+  }
   Mode mode = first == "--fixits" ? Mode::FIXITS : first == "--fix" ? Mode::FIX : Mode::CHECK;
   int files = mode == Mode::CHECK ? 1 : 2;
   if (files == argc) {

@@ -28,7 +28,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
-    int null_in = open("/dev/null", O_RDONLY);
+    int null_in = open(options.stdin_path.empty() ? "/dev/null" : options.stdin_path.c_str(), O_RDONLY);
     dup2(null_in, 0);
     if (!options.stdout_path.empty()) {
       int file = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -19,6 +19,7 @@ struct RunOptions {
   std::string stdout_path;     // send standard output to this file instead of a pipe
   int timeout_seconds = 120;   // a hung run is killed and reported, never waited on forever
   std::string working_dir;     // run in this folder instead of the test's own
+  std::string stdin_path;      // standard input from this file instead of /dev/null
 };
 
 ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options = {});
