@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# CI for what ships beside the interpreter: installs the tools that the manual page, package
-# and Vim tests need, makes sure CTest registers and passes those tests, checks the Debian
+# CI for what ships beside the interpreter: installs the tools that the manual page, package,
+# Vim and Neovim tests need, makes sure CTest registers and passes those tests, checks the Debian
 # package with lintian, then runs the VS Code grammar tests from the npm registry on the
 # grammar in the source tree and on the one in the packaged extension.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/lib.sh
-apt_install mandoc groff-base dpkg-dev vim lintian unzip
+apt_install mandoc groff-base dpkg-dev vim neovim lintian unzip
 # Node.js may come from a package that bundles npm; Debian's own npm is only needed without it.
 command -v node >/dev/null || apt_install nodejs
 command -v npm >/dev/null || apt_install npm
@@ -16,10 +16,10 @@ echo "== manual page, package and editor tests =="
 # Configure again so that tests skipped for a missing tool are registered now.
 cmake -S . -B build >/dev/null
 cmake --build build -j2
-tool_tests='^(man/mandoc_lint|man/groff_warnings|install/debian_package|editors/vim_syntax)$'
+tool_tests='^(man/mandoc_lint|man/groff_warnings|install/debian_package|editors/vim_syntax|editors/neovim_lsp)$'
 registered=$(ctest --test-dir build -N -R "$tool_tests" | grep -c '^ *Test *#' || true)
-if [ "$registered" -ne 4 ]; then
-  echo "expected 4 tool-dependent tests, found $registered" >&2
+if [ "$registered" -ne 5 ]; then
+  echo "expected 5 tool-dependent tests, found $registered" >&2
   exit 1
 fi
 ctest --test-dir build --output-on-failure -R '^(examples|guide|man|install|editors)/'

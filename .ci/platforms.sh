@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 
 source .ci/lib.sh
-apt_install cmake make g++ clang libgtest-dev dpkg-dev binutils \
+apt_install cmake make g++ clang libgtest-dev nlohmann-json3-dev dpkg-dev binutils \
   g++-mingw-w64-x86-64-posix wine64 qemu-user g++-aarch64-linux-gnu libc++-14-dev libc++abi-14-dev \
   lintian
 

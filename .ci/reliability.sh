@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/lib.sh
-apt_install cmake make g++ clang libgtest-dev afl++ python3
+apt_install cmake make g++ clang libgtest-dev nlohmann-json3-dev afl++ python3
 
 echo "== sanitizer build (clang, ASan + UBSan), whole test suite =="
 CXX=clang++ cmake -S . -B build-sanitize -DULVANE_SANITIZE=ON -DULVANE_WERROR=ON
