@@ -11,6 +11,8 @@
 //   exit: N              the server's exit status
 //   # ...                a comment
 // Usage: lsp_runner ULVANE_CHECK SESSION
+//        lsp_runner --input SESSION FILE   writes the bytes the session sends to FILE (the
+//                                          fuzzer's seeds)
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -36,8 +38,9 @@ std::string large_document(const std::string& uri, long megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: lsp_runner ULVANE_CHECK SESSION\n");
+  bool input_only = argc == 4 && std::string(argv[1]) == "--input";
+  if (argc != 3 && !input_only) {
+    std::fprintf(stderr, "usage: lsp_runner ULVANE_CHECK SESSION | lsp_runner --input SESSION FILE\n");
     return 2;
   }
   std::string session = ulvane_test::read_file(argv[2]);
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
     } else if (line.rfind("exit: ", 0) == 0) {
       status = std::stoi(line.substr(6));
     }
+  }
+  if (input_only) {
+    ulvane_test::write_file(argv[3], input);
+    return 0;
   }
   std::string directory = ulvane_test::make_temp_dir();
   ulvane_test::write_file(directory + "/input", input);
