@@ -33,7 +33,7 @@ std::string_view closest_declared(std::string_view word) {
 
 // Whether the read's value is a string on every path that reaches it: every setting of its
 // name that may reach it gives a string literal, and there is one.
-static bool reads_string(const Read& read) {
+static bool reads_string(const NameRead& read) {
   const NameFacts& facts = names[text(read.token)];
   int32_t end = read.loop >= 0 ? std::max(read.token, loops[static_cast<size_t>(read.loop)].end) : read.token;
   auto first = std::lower_bound(facts.set_at.begin(), facts.set_at.end(), read.from);
@@ -77,7 +77,7 @@ static void conclude() {
       note(use.token, CODE_DECLARED_LATER, format_message(MESSAGE_DECLARED_LATER, name.c_str()));
     }
   }
-  for (const Read& read : reads) {
+  for (const NameRead& read : reads) {
     if (names[text(read.token)].declared && reads_string(read)) {
       note(read.token, CODE_STRING_IN_ARITHMETIC,
            format_message(MESSAGE_STRING_IN_ARITHMETIC, std::string(text(read.token)).c_str()));

@@ -51,7 +51,7 @@ struct Loop {
 // that every path to the read passes (-1 when there is none), and loop, the outermost loop
 // around the read that does not hold that setting (-1 when none), whose settings all may
 // reach the read again.
-struct Read {
+struct NameRead {
   int32_t token;
   int32_t from;
   int32_t loop;
@@ -71,7 +71,7 @@ struct NameFacts {
 extern std::vector<Finding> findings;
 extern std::vector<Declaration> declarations;
 extern std::vector<Use> uses;
-extern std::vector<Read> reads;
+extern std::vector<NameRead> reads;
 extern std::vector<Loop> loops;
 extern std::unordered_map<std::string_view, NameFacts> names;
 // For the first token of each statement, the keyword of the outermost loop it stands in, or

@@ -20,6 +20,7 @@
 
 #include "check/catalogue.h"
 #include "check/check.h"
+#include "check/json_text.h"
 
 namespace ulvane {
 
@@ -45,13 +46,16 @@ constexpr const char* CATALOGUE_URL = ULVANE_CATALOGUE_URL;
 
 std::FILE* output;
 
-void send(const json& message) {
-  // Texts that are no valid UTF-8 (a lone byte of an unknown character in a message) go out
-  // with U+FFFD in their place: JSON must be valid UTF-8.
-  std::string body = message.dump(-1, ' ', false, json::error_handler_t::replace);
+void send_body(const std::string& body) {
   std::fprintf(output, "Content-Length: %zu\r\n\r\n", body.size());
   std::fwrite(body.data(), 1, body.size(), output);
   std::fflush(output);
+}
+
+void send(const json& message) {
+  // Texts that are no valid UTF-8 (a lone byte of an unknown character in a message) go out
+  // with U+FFFD in their place: JSON must be valid UTF-8.
+  send_body(message.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 void respond(const json& id, json result) { send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}); }
@@ -167,39 +171,54 @@ json range_of(const std::string& text, int32_t start, int32_t end) {
 }
 
 // Checks the document and publishes its problems; a note goes with the problem before it,
-// as related information.
+// as related information. A script holds up to some two thousand problems: their JSON is
+// written directly, in the order of keys the library writes, rather than built as a tree.
 void publish(const std::string& uri, Document& document) {
   document.problems = check_script(document.text.c_str());
-  std::vector<int32_t> offsets;
+  std::vector<int32_t> sorted;
   for (const Problem& problem : document.problems) {
-    offsets.push_back(problem.offset);
-    offsets.push_back(problem.end);
+    sorted.push_back(problem.offset);
+    sorted.push_back(problem.end);
   }
-  std::vector<int32_t> sorted = offsets;
   std::sort(sorted.begin(), sorted.end());
   std::vector<Position> at = positions(document.text, sorted);
-  auto position = [&](int32_t offset) {
-    return at[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), offset) - sorted.begin())];
+  auto range = [&](const Problem& problem) {
+    auto position = [&](int32_t offset) {
+      Position p = at[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), offset) - sorted.begin())];
+      return "{\"character\":" + std::to_string(p.character) + ",\"line\":" + std::to_string(p.line) + "}";
+    };
+    return "{\"end\":" + position(problem.end) + ",\"start\":" + position(problem.offset) + "}";
   };
-  json diagnostics = json::array();
-  for (const Problem& problem : document.problems) {
-    json range = range_json(position(problem.offset), position(problem.end));
-    if (problem.severity == SEVERITY_NOTE && !diagnostics.empty()) {
-      diagnostics.back()["relatedInformation"].push_back(
-          {{"location", {{"uri", uri}, {"range", range}}}, {"message", problem.message}});
-      continue;
+  std::string quoted_uri;
+  append_json(quoted_uri, uri);
+  std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"diagnostics\":[";
+  for (size_t i = 0; i < document.problems.size(); ++i) {
+    const Problem& problem = document.problems[i];
+    if (problem.severity == SEVERITY_NOTE) continue;
+    std::string_view code = code_entries[problem.code].name;
+    if (body.back() == '}') body += ',';
+    body += "{\"code\":";
+    append_json(body, code);
+    body += ",\"codeDescription\":{\"href\":";
+    append_json(body, std::string(CATALOGUE_URL) + "#" + std::string(code));
+    body += "},\"message\":";
+    append_json(body, problem.message);
+    body += ",\"range\":" + range(problem);
+    for (size_t note = i + 1; note < document.problems.size() && document.problems[note].severity == SEVERITY_NOTE; ++note) {
+      body += note == i + 1 ? ",\"relatedInformation\":[" : ",";
+      body += "{\"location\":{\"range\":" + range(document.problems[note]) + ",\"uri\":" + quoted_uri + "},\"message\":";
+      append_json(body, document.problems[note].message);
+      body += '}';
+      if (note + 1 == document.problems.size() || document.problems[note + 1].severity != SEVERITY_NOTE) body += ']';
     }
-    std::string code(code_entries[problem.code].name);
-    diagnostics.push_back({{"range", range},
-                           {"severity", problem.severity == SEVERITY_ERROR ? 1 : 2},
-                           {"code", code},
-                           {"codeDescription", {{"href", std::string(CATALOGUE_URL) + "#" + code}}},
-                           {"source", "ulvane-check"},
-                           {"message", problem.message}});
+    body += ",\"severity\":";
+    body += problem.severity == SEVERITY_ERROR ? '1' : '2';
+    body += ",\"source\":\"ulvane-check\"}";
   }
-  json params = {{"uri", uri}, {"diagnostics", diagnostics}};
-  if (!document.version.is_null()) params["version"] = document.version;
-  send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
+  body += "],\"uri\":" + quoted_uri;
+  if (!document.version.is_null()) body += ",\"version\":" + document.version.dump(-1, ' ', false, json::error_handler_t::replace);
+  body += "}}";
+  send_body(body);
 }
 
 Document* document_of(const json& params) {

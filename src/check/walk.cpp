@@ -11,7 +11,7 @@ namespace ulvane {
 std::vector<Finding> findings;
 std::vector<Declaration> declarations;
 std::vector<Use> uses;
-std::vector<Read> reads;
+std::vector<NameRead> reads;
 std::vector<Loop> loops;
 std::unordered_map<std::string_view, NameFacts> names;
 std::vector<int32_t> outermost_loops;

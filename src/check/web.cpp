@@ -10,40 +10,11 @@
 #include <utility>
 
 #include "check/check.h"
+#include "check/json_text.h"
 
 namespace {
 
 constexpr const char* SEVERITIES[] = {"error", "warning", "note"};
-
-// A JSON string of text: quotes, backslashes and control characters escaped; a byte that
-// is no part of valid UTF-8 (a lone byte of an unknown character) as U+FFFD.
-void append_json(std::string& out, const std::string& text) {
-  out += '"';
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else if (c >= 0x80) {
-      size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-      bool whole = length > 0 && i + length <= text.size();
-      for (size_t k = 1; whole && k < length; ++k) whole = (text[i + k] & 0xC0) == 0x80;
-      if (whole) {
-        out.append(text, i, length);
-        i += length - 1;
-      } else {
-        out += "\\ufffd";
-      }
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
 
 // The line and character column, both from 1, of a byte offset of source.
 std::pair<int, int> position(const char* source, int32_t offset) {
@@ -80,9 +51,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source
     if (result.size() > 1) result += ',';
     result += "{\"line\":" + std::to_string(problem.line) + ",\"column\":" + std::to_string(problem.column) +
               ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";
-    append_json(result, problem.message);
+    ulvane::append_json(result, problem.message);
     result += ",\"code\":";
-    append_json(result, std::string(ulvane::code_entries[problem.code].name));
+    ulvane::append_json(result, ulvane::code_entries[problem.code].name);
     result += ",\"fix\":[";
     for (const ulvane::Edit& edit : problem.fix) {
       auto [line, column] = position(source, edit.start);
@@ -91,7 +62,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source
       result += "{\"line\":" + std::to_string(line) + ",\"column\":" + std::to_string(column) +
                 ",\"endLine\":" + std::to_string(end_line) + ",\"endColumn\":" + std::to_string(end_column) +
                 ",\"text\":";
-      append_json(result, edit.text);
+      ulvane::append_json(result, edit.text);
       result += '}';
     }
     result += "]}";
