@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI, reliability: the whole test suite under ASan and UBSan (clang), the reference build
-# that reads everything by the grammar's rules alone against the release build, then a short
-# AFL++ run of the sanitized binary that fails on any crash or hang it saves.
+# that reads everything by the grammar's rules alone against the release build, then short
+# AFL++ runs of the sanitized interpreter and language server that fail on any crash or hang
+# they save.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,7 @@ python3 fuzz/differential.py build-rules/ulvane build/ulvane --count 2000 --seed
 echo "== fuzz smoke run (AFL++, sanitizers on, 90 s) =="
 rm -rf build-fuzz/findings
 bash fuzz/run.sh 90
+
+echo "== fuzz smoke run of the language server (AFL++, sanitizers on, 60 s) =="
+rm -rf build-fuzz-lsp/findings
+bash fuzz/lsp.sh 60
