@@ -1,5 +1,4 @@
-// The run sequence (load, header directive, lex, execute) and the fatal error routine.
-// Owns current_line.
+// The run sequence: load, header directive, lex, execute.
 #include "driver/driver.h"
 
 #include <sys/stat.h>
@@ -14,32 +13,8 @@
 #include "exec/exec.h"
 #include "header/header.h"
 #include "lexer/lexer.h"
-#ifdef ULVANE_TRACE
-#include "driver/trace.h"
-#endif
 
 namespace ulvane {
-
-int32_t current_line = 1;
-
-void stop([[maybe_unused]] Code code, const std::string& text) {
-  // The whole line goes out in one write, so it cannot interleave with other output.
-  std::string line = "[Error at line " + std::to_string(line_in_force()) + "] " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-#ifdef ULVANE_TRACE
-  trace_error(code);
-#endif
-  // Output that a failing print statement left in the buffer is written by exit().
-  std::exit(1);
-}
-
-void error_at(Message message, int32_t token) {
-  stop(classify(message, token), format_message(message, std::string(token_text(token)).c_str()));
-}
-
-void flush_output() {
-  if (std::fflush(stdout) != 0) error(CODE_CANNOT_WRITE);
-}
 
 void run(const char* source) {
   parse_config(source);

@@ -4,7 +4,7 @@
 // standard output had been written by then. Changes are found by comparing the variable
 // table with a copy of it at every step, so assignments need no hook of their own. Owns
 // steps_to_check.
-#include "driver/trace.h"
+#include "exec/exec.h"
 
 #ifndef __EMSCRIPTEN__
 #error "The trace hands its record to the page's worker: it is built for WebAssembly only"
@@ -69,13 +69,13 @@ enum RecordField { FIELD_STEPS, FIELD_CAPPED, FIELD_TOKENS, FIELD_FIRST, FIELD_L
 EM_JS(double, output_written, (), { return Module['outputBytes'] || 0; });
 
 // Hands the worker the code of the error the run stops with.
-EM_JS(void, report_error_code, (const char* name), {
+EM_JS(void, hand_error_code, (const char* name), {
   Module['errorCode'] = UTF8ToString(name);
 });
 
-void trace_error(Code code) {
+void report_error_code(Code code) {
   std::string name(code_entries[code].name);
-  report_error_code(name.c_str());
+  hand_error_code(name.c_str());
 }
 
 // Lets the worker pass on output that has waited long enough.

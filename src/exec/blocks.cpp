@@ -3,7 +3,6 @@
 // by moving the cursor back to its condition and re-reading it.
 #include <cstdlib>
 
-#include "driver/driver.h"
 #include "exec/exec.h"
 #include "exec/exec_internal.h"
 #include "lexer/lexer.h"

@@ -1,11 +1,9 @@
 // Shared between the statement files of the execution subsystem only.
 #pragma once
 
+#include "exec/exec.h"
 #include "lexer/lexer.h"
 #include "values/values.h"
-#ifdef ULVANE_TRACE
-#include "driver/trace.h"
-#endif
 
 namespace ulvane {
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/driver.h"
 #include "exec/exec.h"
 #include "exec/exec_internal.h"
 #include "lexer/lexer.h"
@@ -119,6 +118,10 @@ static void append_number(PrintLine& line, double number) {
   int length = std::snprintf(text, sizeof text, "%g", number);
   append(line, text, static_cast<size_t>(length));
 #endif
+}
+
+void flush_output() {
+  if (std::fflush(stdout) != 0) error(CODE_CANNOT_WRITE);
 }
 
 // print "(" [ argument { "," argument } ] ")"; the caller takes the ";".

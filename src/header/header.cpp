@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "lexer/lexer.h"
 #include "exec/exec.h"
 
 namespace ulvane {

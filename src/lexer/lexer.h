@@ -4,12 +4,38 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "diagnostics/diagnostics.h"
 
 namespace ulvane {
+
+// The line in force when the cursor last moved other than by taking a token (see
+// line_in_force() below, which error() uses). Written by tokenize() while lexing and by the
+// cursor moves move_cursor() and restart_at().
+extern int32_t current_line;
+
+// Every failure of the interpreter ends here: prints "[Error at line N] text" on standard
+// error, N the line in force, and ends the process with status 1. code says what the error
+// means; the playground's build hands it to the page (report_error_code()).
+[[noreturn]] void stop(Code code, const std::string& text);
+
+// stop() with the message the code's entry shows, its format filled with the arguments.
+template <typename... Args>
+[[noreturn]] void error(Code code, Args... args) {
+  stop(code, format_message(code_entries[code].message, args...));
+}
+
+// stop() with the message whose one argument is the text of the token the error is about;
+// its code is what the message means there (classify()).
+[[noreturn]] void error_at(Message message, int32_t token);
+
+#ifdef ULVANE_TRACE
+// The playground's recorder (driver/trace.cpp) hears the code of the error a run stops with.
+void report_error_code(Code code);
+#endif
 
 // ORDER TOKEN: the numbers are part of the language's definition.
 enum TokenType : int32_t {

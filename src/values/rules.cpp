@@ -2,7 +2,6 @@
 // reads an expression by the rules and notes its forms the first time.
 #include "values/rules.h"
 
-#include "driver/driver.h"
 #include "values/noting.h"
 
 namespace ulvane {

@@ -2,7 +2,6 @@
 // name wins, so a second declaration of a name appends an entry that is never read.
 #include <cstring>
 
-#include "driver/driver.h"
 #include "lexer/lexer.h"
 #include "values/values.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "lexer/lexer.h"
 
 using namespace ulvane;
