@@ -37,20 +37,16 @@ constexpr Keyword keywords[] = {
 struct Operator {
   std::string_view text;
   TokenType type;
-  BinaryLevel level;
 };
 
-// Two-character operators are tried before the one-character ones, in this order.
+// Two-character operators are tried before the one-character ones, in this order. How tightly
+// each binds is binding()'s (lexer.h), noted per token as it is added.
 constexpr Operator operators[] = {
-    {"==", TOKEN_EQ, LEVEL_COMPARISON},   {"!=", TOKEN_NEQ, LEVEL_COMPARISON},
-    {"&&", TOKEN_AND, LEVEL_AND},         {"||", TOKEN_OR, LEVEL_OR},
-    {"(", TOKEN_LPAREN, NOT_BINARY},      {")", TOKEN_RPAREN, NOT_BINARY},
-    {"{", TOKEN_LBRACE, NOT_BINARY},      {"}", TOKEN_RBRACE, NOT_BINARY},
-    {",", TOKEN_COMMA, NOT_BINARY},       {";", TOKEN_SEMICOLON, NOT_BINARY},
-    {"=", TOKEN_ASSIGN, NOT_BINARY},      {"+", TOKEN_PLUS, LEVEL_TERM},
-    {"-", TOKEN_MINUS, LEVEL_TERM},       {"*", TOKEN_STAR, LEVEL_FACTOR},
-    {"/", TOKEN_SLASH, LEVEL_FACTOR},     {">", TOKEN_GT, LEVEL_COMPARISON},
-    {"<", TOKEN_LT, LEVEL_COMPARISON},    {"!", TOKEN_NOT, NOT_BINARY},
+    {"==", TOKEN_EQ},     {"!=", TOKEN_NEQ},    {"&&", TOKEN_AND},   {"||", TOKEN_OR},
+    {"(", TOKEN_LPAREN},  {")", TOKEN_RPAREN},  {"{", TOKEN_LBRACE}, {"}", TOKEN_RBRACE},
+    {",", TOKEN_COMMA},   {";", TOKEN_SEMICOLON}, {"=", TOKEN_ASSIGN}, {"+", TOKEN_PLUS},
+    {"-", TOKEN_MINUS},   {"*", TOKEN_STAR},    {"/", TOKEN_SLASH},  {">", TOKEN_GT},
+    {"<", TOKEN_LT},      {"!", TOKEN_NOT},
 };
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -83,8 +79,7 @@ static void lexical_error(const char* at, Code code, const std::string& message)
 
 // Adds a token whose text is `length` bytes at `text`: a piece of the working text, or for a
 // string literal its decoded contents, which are copied to the pool.
-static void add_token(TokenType type, const char* text, size_t length,
-                      BinaryLevel level = NOT_BINARY) {
+static void add_token(TokenType type, const char* text, size_t length) {
   if (token_count >= MAX_TOKENS) {
     // The end token always has its slot: a checker's lexing stops one short of the end.
     if (!lexical_fault) error(CODE_TOO_MANY_TOKENS, MAX_TOKENS);
@@ -108,7 +103,7 @@ static void add_token(TokenType type, const char* text, size_t length,
   token_types[token_count] = static_cast<uint8_t>(type);
   token_lines[token_count] = current_line;
   token_numbers[token_count] = type == TOKEN_NUMBER ? number_value(text, length) : 0.0;
-  token_levels[token_count] = level;
+  token_levels[token_count] = binding(type);
   token_offsets[token_count] = static_cast<int32_t>(token_start - working_text);
   ++token_count;
 }
@@ -194,7 +189,7 @@ static const char* lex_word(const char* p) {
 static const char* lex_operator(const char* p) {
   for (const Operator& op : operators) {
     if (op.text[0] == p[0] && (op.text.size() == 1 || op.text[1] == p[1])) {
-      add_token(op.type, p, op.text.size(), op.level);
+      add_token(op.type, p, op.text.size());
       return p + op.text.size();
     }
   }
