@@ -60,7 +60,7 @@ static void conclude() {
   }
   for (const Use& use : uses) {
     std::string name(text(use.token));
-    if (!names[name].declared) {
+    if (names[name].first_var < 0) {
       // No var anywhere: the interpreter stops here whenever it comes here.
       Code code = classify(MESSAGE_UNDEFINED_VARIABLE, use.token);
       note(use.token, code, format_message(MESSAGE_UNDEFINED_VARIABLE, name.c_str()));
@@ -72,13 +72,16 @@ static void conclude() {
       }
       continue;
     }
+    // Where the first declaration takes effect: after its value, or, where the walk passed
+    // over its statement, at its name.
     auto declaration = first.find(name);
-    if (declaration == first.end() || declaration->second->effect > use.token) {
+    int32_t effect = declaration != first.end() ? declaration->second->effect : names[name].first_var;
+    if (effect > use.token) {
       note(use.token, CODE_DECLARED_LATER, format_message(MESSAGE_DECLARED_LATER, name.c_str()));
     }
   }
   for (const NameRead& read : reads) {
-    if (names[text(read.token)].declared && reads_string(read)) {
+    if (names[text(read.token)].first_var >= 0 && reads_string(read)) {
       note(read.token, CODE_STRING_IN_ARITHMETIC,
            format_message(MESSAGE_STRING_IN_ARITHMETIC, std::string(text(read.token)).c_str()));
     }

@@ -64,7 +64,7 @@ struct NameFacts {
   std::vector<int32_t> set_at;
   std::vector<int32_t> numbers_through;
   std::vector<std::pair<int, int32_t>> in_force;
-  bool declared = false;  // some "var" names it
+  int32_t first_var = -1;  // the name token of the first "var" that names it, or -1
 };
 
 // Filled by walk_script(), except skipped and text_cut, which lexing sets.

@@ -168,9 +168,6 @@ static bool print_statement() {
 static bool var_statement(int32_t keyword) {
   if (!expect(TOKEN_IDENTIFIER, MESSAGE_EXPECTED_NAME)) return false;
   int32_t name = at - 1;
-  // The name counts as declared somewhere even when the rest of its statement is faulty:
-  // that fault is reported, and its uses are no error of their own.
-  names[text(name)].declared = true;
   if (!expect(TOKEN_ASSIGN, MESSAGE_EXPECTED_EQUALS_VAR)) return false;
   if (!value(name)) return false;
   declarations.push_back({keyword, name, at, loop_depth > 0});
@@ -319,6 +316,13 @@ void walk_script() {
   open_loops.clear();
   set_in_block.clear();
   outermost_loops.assign(static_cast<size_t>(token_count), -1);
+  // Every "var name" declares its name somewhere, also where a grammar error before it made
+  // the walk pass over its statement: a use of that name is no sure error of its own.
+  for (int32_t i = 1; i < token_count; ++i) {
+    if (type(i) != TOKEN_IDENTIFIER || type(i - 1) != TOKEN_VAR) continue;
+    int32_t& first_var = names[text(i)].first_var;
+    if (first_var < 0) first_var = i;
+  }
   while (type(at) != TOKEN_EOF) statement(false);
 }
 
