@@ -3,6 +3,7 @@
 // written in the script's comments:
 //   # check: LINE        one line of standard output, C-escapes decoded (\xE2 for a raw byte)
 //   # check-exit: N      the exit status, when it is not implied (1 with an error line, else 0)
+//   # check-option: OPT  an option to give the checker before the script (--fixits)
 // With --text-mode the checker is a Windows program, whose line feeds go out as CR LF.
 // With --agrees the script is one of the interpreter's golden scripts that stops on an error
 // found whatever the values (# error: [Error at line N] MESSAGE): the checker must report an
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
 
   std::string script = ulvane_test::read_file(path);
   std::string expected;
+  std::string option;
   int status = 0;
   bool status_given = false;
   size_t start = 0;
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
     } else if (agrees && line.rfind("# error: [Error at line ", 0) == 0) {
       size_t close = line.find("] ");
       if (close != std::string::npos) expected = ": error: " + line.substr(close + 2) + " [";
+    } else if (line.rfind("# check-option: ", 0) == 0) {
+      option = line.substr(16);
     } else if (line.rfind("# check-exit: ", 0) == 0) {
       status = std::stoi(line.substr(14));
       status_given = true;
@@ -62,7 +67,9 @@ int main(int argc, char** argv) {
 
   ulvane_test::RunOptions options;
   options.working_dir = folder;
-  ulvane_test::ProcessResult result = ulvane_test::run_process({checker, name}, options);
+  std::vector<std::string> command = {checker, name};
+  if (!option.empty()) command.insert(command.begin() + 1, option);
+  ulvane_test::ProcessResult result = ulvane_test::run_process(command, options);
   std::string out = result.out;
   if (text_mode && !ulvane_test::from_text_mode(result.out, out)) {
     std::printf("%s: a line feed without its CR in text mode\n", name.c_str());
