@@ -4,31 +4,41 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "check/check_internal.h"
 #include "header/header.h"
 
 namespace ulvane {
 
+// The names declared by var, each once, and the closest of them found for each word asked
+// about: for a check of the script at hand.
+static std::vector<std::string_view> declared_names;
+static std::unordered_map<std::string, std::string_view> closest_found;
+
 std::string_view closest_declared(std::string_view word) {
+  auto known = closest_found.find(std::string(word));
+  if (known != closest_found.end()) return known->second;
   auto same_letters = [&](std::string_view name) {
     return name.size() == word.size() &&
            std::equal(name.begin(), name.end(), word.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
   };
   // A slip of the keyboard: one change in a short word, two in a longer one, none in a
-  // word of one or two letters but for capitals.
+  // word of one or two letters but for capitals. A name longer or shorter by more than that
+  // is too far already.
   size_t limit = word.size() <= 2 ? 0 : word.size() <= 4 ? 1 : 2;
   std::string_view best;
-  size_t best_distance = SIZE_MAX;
-  for (const Declaration& declaration : declarations) {
-    std::string_view name = text(declaration.name);
-    size_t distance = same_letters(name) ? 0 : edit_distance(word, name);
-    if (distance < best_distance && name != word) {
+  size_t best_distance = limit + 1;
+  for (std::string_view name : declared_names) {
+    if (name == word || name.size() + limit < word.size() || word.size() + limit < name.size()) continue;
+    size_t distance = same_letters(name) ? 0 : edit_distance(word, name, limit);
+    if (distance < best_distance) {
       best = name;
       best_distance = distance;
     }
   }
-  return best_distance <= limit ? best : std::string_view();
+  closest_found.emplace(std::string(word), best);
+  return best;
 }
 
 // Whether the read's value is a string on every path that reaches it: every setting of its
@@ -164,8 +174,14 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   names.clear();
   skipped.clear();
   text_cut = false;
-  char* text = lex(source, heard);
+  char* lexed_text = lex(source, heard);
   walk_script();
+  declared_names.clear();
+  closest_found.clear();
+  std::unordered_set<std::string_view> seen;
+  for (const Declaration& declaration : declarations) {
+    if (seen.insert(text(declaration.name)).second) declared_names.push_back(text(declaration.name));
+  }
   conclude();
 
   // Lines and columns in one pass over the text: the findings in the order of their places.
@@ -190,7 +206,7 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   }
   // The fixes read the tokens, whose texts are in the lexed text.
   if (fixes.wanted) find_fixes(source, problems, fixes);
-  std::free(text);
+  std::free(lexed_text);
   return problems;
 }
 

@@ -111,7 +111,7 @@ Fix word_operators(int32_t at) {
   int32_t first = at;
   while (first > 0 && type(first - 1) != TOKEN_SEMICOLON && type(first - 1) != TOKEN_LBRACE && type(first - 1) != TOKEN_RBRACE) --first;
   Fix fix;
-  for (int32_t i = first; i < statement_end(first); ++i) {
+  for (int32_t i = first, end = statement_end(first); i < end; ++i) {
     if (type(i) != TOKEN_IDENTIFIER) continue;
     if (classify(MESSAGE_EXPECTED_CLOSE_CONDITION, i) != CODE_WORD_OPERATOR) continue;
     if (text(i) == "and" || text(i) == "or") {
@@ -157,7 +157,7 @@ Fix exponent_numbers(int32_t at) {
   int32_t first = at;
   while (first > 0 && type(first - 1) != TOKEN_SEMICOLON && type(first - 1) != TOKEN_LBRACE && type(first - 1) != TOKEN_RBRACE) --first;
   Fix fix;
-  for (int32_t i = first + 1; i < statement_end(first); ++i) {
+  for (int32_t i = first + 1, end = statement_end(first); i < end; ++i) {
     if (classify(MESSAGE_SEMICOLON_VAR, i) != CODE_EXPONENT_NUMBER) continue;
     std::string_view word = text(i);
     int32_t last = i;

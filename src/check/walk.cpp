@@ -82,8 +82,8 @@ static void read_name(int32_t token) {
   int32_t from = facts.in_force.empty() ? -1 : facts.in_force.back().second;
   // The loops the walk is inside open in order; the outermost one that opens after the
   // setting in force brings every setting of its body round to the read again.
-  auto outer = std::find_if(open_loops.begin(), open_loops.end(),
-                            [&](size_t loop) { return loops[loop].keyword > from; });
+  auto outer = std::partition_point(open_loops.begin(), open_loops.end(),
+                                    [&](size_t loop) { return loops[loop].keyword <= from; });
   reads.push_back({token, from, outer == open_loops.end() ? -1 : static_cast<int32_t>(*outer)});
 }
 

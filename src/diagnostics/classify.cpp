@@ -101,21 +101,39 @@ Code plain(Message message) {
 
 }  // namespace
 
-size_t edit_distance(std::string_view a, std::string_view b) {
-  // Rows i - 2, i - 1 and i of the table of distances between prefixes; two neighbouring
-  // letters swapped count as one change, the commonest slip of all.
-  std::vector<size_t> before(b.size() + 1), above(b.size() + 1), row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) above[j] = j;
+size_t edit_distance(std::string_view a, std::string_view b, size_t limit) {
+  // Only cells within limit of the diagonal can hold a distance within limit: the table is
+  // filled in that band alone, cells outside it counting as too far, so that a word checked
+  // against many names costs its length times the band, not its length squared. Rows i - 2,
+  // i - 1 and i of the table are kept; two neighbouring letters swapped count as one change,
+  // the commonest slip of all.
+  size_t longer = std::max(a.size(), b.size());
+  size_t band = std::min(limit, longer);
+  if (longer - std::min(a.size(), b.size()) > band) return band + 1;
+  const size_t far = longer + 1;  // more than any distance
+  std::vector<size_t> before(b.size() + 2, far), above(b.size() + 2, far), row(b.size() + 2, far);
+  for (size_t j = 0; j <= std::min(b.size(), band); ++j) above[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+    size_t low = i > band ? i - band : 0;
+    size_t high = std::min(b.size(), i + band);
+    if (low > 0) row[low - 1] = far;
+    row[high + 1] = far;
+    size_t least = far;
+    for (size_t j = low; j <= high; ++j) {
+      if (j == 0) {
+        row[0] = i;
+      } else {
+        row[j] = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+      least = std::min(least, row[j]);
     }
+    // Every way on passes through this row: past the limit everywhere, past it at the end.
+    if (least > band) return band + 1;
     std::swap(before, above);
     std::swap(above, row);
   }
-  return above[b.size()];
+  return std::min(above[b.size()], band + 1);
 }
 
 Code classify_character(const char* c) {

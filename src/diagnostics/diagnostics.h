@@ -71,8 +71,9 @@ std::string format_message(Message message, Args... args) {
 // The code of that name, or CODE_COUNT when there is none.
 Code find_code(std::string_view name);
 
-// The number of one-character changes that turn a into b.
-size_t edit_distance(std::string_view a, std::string_view b);
+// The number of one-character changes that turn a into b; any number above limit once it
+// is sure to exceed it (which ends the count early).
+size_t edit_distance(std::string_view a, std::string_view b, size_t limit = SIZE_MAX);
 
 // What the error message raised about token means there, from the tokens around it; for an
 // unknown character, from the bytes at character. Used by the interpreter, which hands the

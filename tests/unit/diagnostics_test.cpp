@@ -2,11 +2,14 @@
 // entry, every entry is a code, and the message an entry shows is one its code's format makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "diagnostics/diagnostics.h"
 
@@ -77,6 +80,41 @@ TEST(Diagnostics, EveryEntryIsACode) {
 TEST(Diagnostics, NamesAreUnique) {
   for (int code = 0; code < CODE_COUNT; ++code) {
     EXPECT_EQ(find_code(code_entries[code].name), code) << code_entries[code].name;
+  }
+}
+
+// The edit distance filled in a band around the diagonal against the whole table, on random
+// words of a small alphabet (so that near words, swaps and repeats are common).
+TEST(Diagnostics, EditDistanceInItsBandIsTheWholeTables) {
+  auto whole = [](const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+      for (size_t j = 1; j <= b.size(); ++j) {
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+    return d[a.size()][b.size()];
+  };
+  std::mt19937 random(7);
+  auto word = [&] {
+    std::string text(random() % 8, ' ');
+    for (char& c : text) c = "abc"[random() % 3];
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string a = word(), b = word();
+    size_t distance = whole(a, b);
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{2}, SIZE_MAX}) {
+      size_t banded = edit_distance(a, b, limit);
+      if (distance <= limit) {
+        ASSERT_EQ(banded, distance) << a << " " << b << " within " << limit;
+      } else {
+        ASSERT_GT(banded, limit) << a << " " << b << " within " << limit;
+      }
+    }
   }
 }
 
