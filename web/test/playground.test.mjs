@@ -16,6 +16,9 @@ const RUNNING = 'body.running';
 // axe-core, the accessibility checker, from the locked npm packages.
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const stdoutText = (page) => page.textContent('#stdout');
+// Screenshots of the page, for a person to look at: ULVANE_SHOTS names their folder.
+const shotsDir = process.env.ULVANE_SHOTS ?? join(buildDir, 'web-screenshots');
+mkdirSync(shotsDir, { recursive: true });
 
 describe('the web playground', () => {
   const session = withPlayground();
@@ -298,6 +301,54 @@ describe('the web playground', () => {
     }
     await shot.screenshot({ path: join(dir, 'phone.png'), fullPage: true });
     await shot.close();
+  });
+
+  test('the guide reads as a document: one column, each output under its script, a table of contents', async () => {
+    const { server, browser } = session;
+    const guide = await browser.context.newPage();
+    for (const width of [1280, 400]) {
+      await guide.setViewportSize({ width, height: 900 });
+      await guide.goto(`${server.url}guide.html`);
+      const layout = await guide.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect();
+        const main = document.querySelector('main');
+        const blocks = [...main.children].filter((e) => e.offsetParent !== null);
+        return {
+          width: box(main).width,
+          lefts: [...new Set(blocks.map((e) => Math.round(box(e).left)))],
+          sideways: document.documentElement.scrollWidth - window.innerWidth,
+          // Per example: the script block, and each output or error block with its place.
+          examples: [...main.querySelectorAll('.example')].map((example) => {
+            const [script, ...after] = [...example.children];
+            // An output block is as tall as its lines and its label, no taller (the page's output
+            // pane has a height of its own at phone width).
+            const fits = (block) => box(block).height <=
+              (block.textContent.split('\n').length + 1) * parseFloat(getComputedStyle(block).lineHeight) + 30;
+            return after.map((block) => ({ kind: block.className, below: box(block).top - box(script).bottom >= -1,
+              aligned: Math.abs(box(block).left - box(script).left) < 1, fits: fits(block) }));
+          }),
+          contents: [...document.querySelectorAll('nav.contents a')].map((a) => a.getAttribute('href')),
+          sections: [...main.querySelectorAll('h2[id], h3[id]')].filter((h) => !h.closest('nav')).map((h) => `#${h.id}`),
+        };
+      });
+      assert.deepEqual(layout.lefts.length, 1, `${width} px: every block starts at one left edge`);
+      assert.ok(layout.width <= 800 && layout.width >= Math.min(500, width - 40), `${width} px: a column ${layout.width} px wide`);
+      assert.ok(layout.sideways <= 0, `${width} px: nothing sticks out sideways`);
+      assert.ok(layout.examples.length >= 25, `${layout.examples.length} examples`);
+      assert.ok(layout.examples.filter((after) => after.length > 0).length >= 25, 'most examples show what they print');
+      for (const block of layout.examples.flat()) {
+        assert.deepEqual([block.below, block.aligned, block.fits], [true, true, true], `${width} px: ${block.kind}`);
+      }
+      assert.deepEqual(layout.contents, layout.sections, 'the contents list every section, in order');
+      await guide.screenshot({ path: join(shotsDir, `guide-${width}.png`) });
+      await guide.$eval('#print', (heading) => heading.scrollIntoView());
+      await guide.screenshot({ path: join(shotsDir, `guide-${width}-print.png`) });
+    }
+    // The contents lead to the sections by the anchors the playground links to.
+    await guide.click('nav.contents a[href="#remainder-and-whole-numbers"]');
+    await guide.waitForFunction(() => location.hash === '#remainder-and-whole-numbers');
+    assert.ok(await guide.$eval('#remainder-and-whole-numbers', (h) => h.getBoundingClientRect().top < window.innerHeight));
+    await guide.close();
   });
 
   test('keyboard and screen reader: focus rings, one announcement per run, a clean audit', async () => {
