@@ -35,6 +35,7 @@ const ui = {
   stepLeave: $('step-leave'),
   stepNote: $('step-note'),
   stepSays: $('step-says'),
+  stepLine: $('step-line'),
   predict: $('predict'),
   prediction: $('prediction'),
   guess: $('guess'),

@@ -6,6 +6,8 @@ import { Recording } from './stepper.js';
 import { quoted } from './values.js';
 import { describeStep, wordsOf } from './narrate.js';
 
+const times = (n) => (n === 1 ? 'once' : n === 2 ? 'twice' : `${n.toLocaleString('en')} times`);
+
 // The Predict switch is remembered, as the script is.
 const PREDICT = `ulvane-playground ${location.pathname} predict`;
 
@@ -114,7 +116,11 @@ export class StepMode {
     // under the header directive).
     this.output.markCut(error !== '' && this.output.endsMidLine() && findDirective(stepping.script) < 0);
     ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
-    editor.showRunCounts(shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line)));
+    const runs = shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line));
+    editor.showRunCounts(runs);
+    // The gutter's counts are drawn for the eye; the current line's is said in words too.
+    const current = scriptLine(stepping.script, line);
+    ui.stepLine.textContent = `Line ${current} has run ${times(runs.get(current) ?? 0)}.`;
     ui.stepSlider.value = String(step + 1);
     ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;
     ui.stepFirst.disabled = ui.stepBack.disabled = step === 0;
