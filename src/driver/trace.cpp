@@ -78,9 +78,11 @@ void report_error_code(Code code) {
   hand_error_code(name.c_str());
 }
 
-// Lets the worker pass on output that has waited long enough.
-EM_JS(void, check_waiting_output, (), {
-  if (Module['checkOutput']) Module['checkOutput']();
+// Lets the worker pass on output that has waited long enough, and tells it where the run is:
+// the token a statement or a loop's condition starts at, its line and the script's tokens,
+// so that a run stopped in a loop can name that loop.
+EM_JS(void, check_waiting_output, (int32_t at, int32_t line, int32_t tokens), {
+  if (Module['checkOutput']) Module['checkOutput'](at, line, tokens);
 });
 
 // Tells the worker how many steps have been recorded, so that a long recording shows it.
@@ -233,7 +235,7 @@ static void stop_recording() {
 void trace_step(int32_t at, bool condition) {
   if (!recording) {
     steps_to_check = CHECK_INTERVAL;
-    check_waiting_output();
+    check_waiting_output(at, token_lines[at], token_count);
     return;
   }
   steps_to_check = 1;
@@ -253,7 +255,7 @@ void trace_step(int32_t at, bool condition) {
   // The worker is still told of waiting output now and then while a run is recorded, and
   // of how far the recording has come.
   if (step_count % CHECK_INTERVAL == 0) {
-    check_waiting_output();
+    check_waiting_output(at, token_lines[at], token_count);
     report_steps(step_count);
   }
 }

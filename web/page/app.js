@@ -5,11 +5,13 @@ import { Output } from './output.js';
 import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
-import { tokenOffsets, scriptLine } from './highlight.js';
+import { findDirective, tokenOffsets, scriptLine } from './highlight.js';
 import { ByteStore, unchangingLoop, unchangingLoopNote } from './stepper.js';
 import { Explanation } from './explanation.js';
 import { Problems } from './problems.js';
 import { StepMode } from './stepmode.js';
+import { fillNote, loopAround, markedPlace } from './afterrun.js';
+import { offsetOf } from './explain.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -33,6 +35,7 @@ const ui = {
   stepLeave: $('step-leave'),
   stepNote: $('step-note'),
   stepSays: $('step-says'),
+  stepLine: $('step-line'),
   predict: $('predict'),
   prediction: $('prediction'),
   guess: $('guess'),
@@ -50,8 +53,10 @@ const ui = {
   stdout: $('stdout'),
   stderr: $('stderr'),
   errorNote: $('error-note'),
+  runNote: $('run-note'),
   announce: $('announce'),
   trimmed: $('trimmed'),
+  cut: $('cut-note'),
 };
 
 // The script in the editor is kept in the browser's storage after every change, so that a
@@ -82,6 +87,7 @@ const editor = new Editor($('editor'), () => {
   if (example && example.text !== editor.text) ui.examples.value = '';
   stepMode.leave();
   ui.errorNote.hidden = true;
+  fillNote(ui.runNote, []);
   explanation.hide();
   keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
@@ -99,7 +105,11 @@ const explanation = new Explanation({
   wrong: $('explain-wrong'),
   right: $('explain-right'),
   apply: $('apply-fix'),
-}, editor, problems);
+}, editor, problems, (problem) => {
+  // The checker found the very error the run stopped with: its place is the mistake's.
+  const named = ERROR_LINE.exec(ui.stderr.textContent);
+  if (named && editor.text === ran) showErrorLine(Number(named[1]), problem);
+});
 
 // A script of the learner's own that an example replaced, and that example's text, until the
 // script is restored or the example is edited: one click brings the script back.
@@ -110,7 +120,7 @@ function hideRestore() {
   ui.restore.hidden = true;
 }
 
-const output = new Output({ box: ui.output, stdout: ui.stdout, stderr: ui.stderr, trimmed: ui.trimmed });
+const output = new Output({ box: ui.output, stdout: ui.stdout, stderr: ui.stderr, trimmed: ui.trimmed, cut: ui.cut });
 
 function setRunning(running) {
   ui.stop.disabled = !running;
@@ -131,6 +141,9 @@ const runner = new Runner('worker.js', {
     if (recording && fd === 1) recording.stdout.add(bytes);
     output.add(fd, bytes);
   },
+  position(at) {
+    position = at;
+  },
   steps(count) {
     setStatus(`Still running: step ${count.toLocaleString('en')}… (Stop ends it)`, 'running');
   },
@@ -149,11 +162,16 @@ const runner = new Runner('worker.js', {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
+    // A print that failed leaves its line without a newline. With the header directive no
+    // print writes one, so there the output's end tells nothing.
+    const cut = status !== 0 && output.endsMidLine() && findDirective(ran) < 0;
+    output.markCut(cut);
     const explained = explanation.show(ui.stderr.textContent, ran, code);
-    announceEnd(`Finished, exit status ${status}.`, explained);
+    announceEnd(`Finished, exit status ${status}.`, explained, cut);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
-    if (named) showErrorLine(scriptLine(ran, Number(named[1])));
+    if (named) showErrorLine(Number(named[1]));
+    if (status === 0) showWarnings(ran);
   },
   failed(message) {
     recording = null;
@@ -163,36 +181,111 @@ const runner = new Runner('worker.js', {
   },
 });
 
-// The script of the last run, whose lines an error message names.
+// The script of the last run, whose lines an error message names, and where that run last
+// said it was ({ token, line, tokens }, see worker.js), or null.
 let ran = '';
+let position = null;
 
-// Marks the line an error names, and names it in words beside the output.
-function showErrorLine(line) {
-  if (!editor.markError(line)) return;
-  ui.errorNote.textContent = `The error is on line ${line} of the script.`;
+// Marks the line of the run's error and names it in words beside the output. message: the
+// line the message names (the line of the last token the interpreter read, not counting a
+// header directive's line); problem: the checker's finding of that error, whose line and
+// column are the mistake's. A line past the end of the script is never marked: its last is.
+function showErrorLine(message, problem = null) {
+  const named = scriptLine(ran, message);
+  const lines = ran.split('\n').length;
+  const place = problem ? markedPlace(ran, problem.line, problem.column) : { line: Math.min(named, lines), column: 0 };
+  if (!editor.markError(place.line, place.column)) return;
+  const where = place.column ? `line ${place.line}, column ${place.column}` : `line ${place.line}`;
+  let note = `The error is on ${where} of the script.`;
+  const counted = named !== message ? ` (line ${named} here: it does not count the header line)` : '';
+  if (named > lines) {
+    note += ` The message names line ${message}${counted}, past the end of the script, because the interpreter had read to its end.`;
+  } else if (named !== place.line) {
+    note += ` The message names line ${message}${counted} because the interpreter had read up to there.`;
+  } else if (counted) {
+    note += ` The message names line ${message}: it does not count the header line.`;
+  }
+  ui.errorNote.textContent = note;
   ui.errorNote.hidden = false;
 }
 
 function clearErrorLine() {
   editor.clearError();
   ui.errorNote.hidden = true;
+  fillNote(ui.runNote, []);
 }
 
-// Says once how a run ended, with its error line or the end of its output, and what the
-// error means.
-function announceEnd(ending, explained = '') {
+// A link that puts the caret at line and column of the script, as the Problems list does.
+function goTo(line, column) {
+  return () => {
+    if (editor.text !== ran) return;
+    const offset = offsetOf(editor.text, line, column);
+    editor.input.focus();
+    editor.input.setSelectionRange(offset, offset);
+  };
+}
+
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+// After a run of script that ended without an error: the checker's warnings, if it has any,
+// in one line with a link to each.
+function showWarnings(script) {
+  const shown = runs;
+  problems.check(script).then((found) => {
+    if (shown !== runs || editor.text !== script) return;
+    const warnings = found.filter((p) => p.severity === 'warning');
+    if (warnings.length === 0) return;
+    const parts = [`The run ended without an error, but the checker has ${plural(warnings.length, 'warning')}: `];
+    warnings.forEach((warning, i) => {
+      if (i > 0) parts.push('; ');
+      parts.push({ label: `line ${warning.line}`, title: `line ${warning.line}, column ${warning.column} [${warning.code}]`,
+        go: goTo(warning.line, warning.column) }, `: ${warning.message}`);
+    });
+    parts.push('.');
+    fillNote(ui.runNote, parts);
+  });
+}
+
+// After Stop ended a run of script: the loop it was in, and why it never ends when the checker
+// says so (its warning loop-never-ends at that loop's "while").
+function showStoppedLoop(script, at) {
+  const tokens = tokenOffsets(script);
+  // The page finds the tokens as the lexer does; should it ever differ, nothing is said.
+  if (!at || tokens.length !== at.tokens - 1) return;
+  const loop = loopAround(script, tokens, at.token);
+  if (!loop) return;
+  const shown = runs;
+  const parts = ['Stopped in ', { label: `the loop on line ${loop.line}`, go: goTo(loop.line, loop.column) },
+    `, while (${loop.condition}).`];
+  fillNote(ui.runNote, parts);
+  problems.check(script).then((found) => {
+    if (shown !== runs || editor.text !== script) return;
+    const endless = found.find((p) => p.code === 'loop-never-ends' && p.line === loop.line && p.column === loop.column);
+    if (endless) fillNote(ui.runNote, [...parts, ` It never ends: ${endless.message}.`]);
+  });
+}
+
+// Says once how a run ended, with its error line or the end of its output (cut: its last line
+// cut short by the error), and what the error means.
+function announceEnd(ending, explained = '', cut = false) {
   const error = ui.stderr.textContent.trim();
   const lines = ui.stdout.textContent.split('\n').filter((line) => line !== '');
   const shown = lines.length <= 3 ? lines.join('. ') : `${lines.length} lines, the last: ${lines.at(-1)}`;
   const parts = [ending, lines.length ? `Output: ${shown}.` : 'No output.'];
+  if (cut) parts.push('The last line of output stops where the error came.');
   if (error) parts.push(error);
   if (explained) parts.push(explained);
   ui.announce.textContent = parts.join(' ');
 }
 
+// Runs started, so that an answer of the checker about an earlier one is dropped.
+let runs = 0;
+
 function start(record) {
   stepMode.leave();
   ran = editor.text;
+  position = null;
+  runs++;
   clearErrorLine();
   explanation.hide();
   ui.announce.textContent = '';
@@ -212,8 +305,11 @@ function stop() {
   setRunning(false);
   setStatus('Stopped', 'stopped');
   announceEnd('Stopped.');
-  // A recording stopped after its record came is stepped through as far as it goes.
-  enterStepMode(null);
+  // A recording stopped after its record came is stepped through as far as it goes; Step
+  // mode names a loop that never ends from the record.
+  const recorded = recording !== null;
+  if (enterStepMode(null) || recorded) return;
+  showStoppedLoop(ran, position);
 }
 
 // Enters Step mode with the run just recorded, if it has a record of at least one step;

@@ -22,7 +22,7 @@ export class Editor {
       <div class="editor-sheet">
         <div class="editor-gutter" aria-hidden="true"></div>
         <div class="editor-code">
-          <div class="editor-error-band" hidden></div>
+          <div class="editor-error-band" hidden><span class="editor-error-column" hidden></span></div>
           <div class="editor-step-band" hidden></div>
           <pre class="editor-highlight" aria-hidden="true"></pre>
           <textarea class="editor-input" spellcheck="false" autocapitalize="off" autocomplete="off" autocorrect="off"
@@ -31,6 +31,7 @@ export class Editor {
       </div>`;
     this.gutter = root.querySelector('.editor-gutter');
     this.band = root.querySelector('.editor-error-band');
+    this.columnMark = root.querySelector('.editor-error-column');
     this.stepBand = root.querySelector('.editor-step-band');
     this.highlight = root.querySelector('.editor-highlight');
     this.input = root.querySelector('.editor-input');
@@ -76,8 +77,9 @@ export class Editor {
     }
   }
 
-  // Marks line `line` (1-based) as the one an error names; false when there is no such line.
-  markError(line) {
+  // Marks line `line` (1-based) as the one an error is on, and with column (1-based, in
+  // characters) the place in it; false when there is no such line.
+  markError(line, column = 0) {
     this.clearError();
     const number = this.gutter.children[line - 1];
     if (!number) return false;
@@ -85,6 +87,13 @@ export class Editor {
     number.classList.add('error');
     this.band.style.setProperty('--error-index', String(line - 1));
     this.band.hidden = false;
+    this.columnMark.hidden = !column;
+    if (column) {
+      // Where the column is drawn: tabs reach the next multiple of the tab size (4).
+      const text = [...(this.input.value.split('\n')[line - 1] ?? '')].slice(0, column - 1);
+      const at = text.reduce((x, c) => (c === '\t' ? x + 4 - (x % 4) : x + 1), 0);
+      this.columnMark.style.setProperty('--error-column', String(at));
+    }
     number.scrollIntoView({ block: 'nearest' });
     return true;
   }

@@ -7,11 +7,13 @@ import { applyFix, changedLines, errorMessage, findingOf } from './explain.js';
 
 export class Explanation {
   // ui: the section (box) and its parts; editor: where "Use this fix" makes the change;
-  // problems: the checker, asked for the findings of the script that ran.
-  constructor(ui, editor, problems) {
+  // problems: the checker, asked for the findings of the script that ran; found(problem),
+  // called with the checker's problem that is the run's error, once it has come.
+  constructor(ui, editor, problems, found = () => {}) {
     this.ui = ui;
     this.editor = editor;
     this.problems = problems;
+    this.found = found;
     // The fix offered, while the script is the one it was made for.
     this.offered = null;
     this.shown = 0;
@@ -48,6 +50,7 @@ export class Explanation {
       const found = findingOf(problems, script, code, message);
       ui.box.dataset.checked = 'true';
       if (!found) return;
+      this.found(found.problem);
       ui.detail.textContent = found.detail;
       ui.detail.hidden = !found.detail;
       if (found.edits.length > 0) {

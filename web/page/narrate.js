@@ -17,13 +17,27 @@ function list(items) {
   return items.length <= 1 ? items.join('') : `${items.slice(0, -1).join(', ')} and ${items.at(-1)}`;
 }
 
-// The value of the variable named name as it stood at the end of step (-1: before the run),
-// as print shows it: the first variable of a name is the one a script reads.
+// The variable named name as it stood at the end of step (-1: before the run), or null: the
+// first variable of a name is the one a script reads.
+function variableAt(shown, step, name) {
+  return step < 0 ? null : shown.variablesAt(step).find((v) => v.name === name) ?? null;
+}
+
+// The value of the variable named name as it stood at the end of step, as print shows it.
 function valueAt(shown, step, name) {
-  if (step < 0) return null;
-  const variable = shown.variablesAt(step).find((v) => v.name === name);
+  const variable = variableAt(shown, step, name);
   if (!variable) return null;
   return variable.string ? quoted(variable.value) : variable.value;
+}
+
+// A number variable's whole value, or null for a string or none.
+const numberOf = (v) => (v && !v.string ? Number(v.exact ?? v.value) : null);
+
+// Whether two variables hold numbers that print alike (print's "%g" rounds to six digits) but
+// differ; NaNs, all printed "nan", count as alike.
+function printAlikeButDiffer(v, w) {
+  const [x, y] = [numberOf(v), numberOf(w)];
+  return x !== null && y !== null && v.value === w.value && !Object.is(x, y) && !(Number.isNaN(x) && Number.isNaN(y));
 }
 
 // The distinct names the words from first to last read.
@@ -52,12 +66,22 @@ function entersBody(shown, step, words, open) {
   return next > open && next < closing(words, open);
 }
 
-// "total is 3", "total was 1 and k is 2": the names' values before the step.
+// "total is 3", "total was 1 and k is 2": the names' values before the step. Numbers that
+// print alike but differ ("37" for 37 and for 37.0000001) are given exactly, or the words
+// would say that 37 is not 37: "a is 37.0000001 and b is 37 (both print as 37)".
 function readValues(shown, step, names, changed = null) {
-  return list(names.map((name) => {
-    const value = valueAt(shown, step - 1, name);
+  const variables = step > 0 ? shown.variablesAt(step - 1) : [];
+  const read = names.map((name) => variables.find((v) => v.name === name) ?? null);
+  const exactly = read.filter((v) => read.some((w) => w !== v && printAlikeButDiffer(v, w)));
+  const words = list(names.map((name, i) => {
+    const v = read[i];
+    const value = v === null ? null : exactly.includes(v) ? v.exact ?? v.value : v.string ? quoted(v.value) : v.value;
     return `${name} ${name === changed ? 'was' : 'is'} ${value ?? 'not declared yet'}`;
   }));
+  if (exactly.length === 0) return words;
+  const printed = [...new Set(exactly.map((v) => v.value))];
+  const all = exactly.length === 2 ? 'both print' : 'all print';
+  return `${words} (${printed.length === 1 ? `${all} as ${printed[0]}` : 'print rounds them alike'})`;
 }
 
 const statementText = (script, words, first, last) => script.slice(words[first].start, words[last].end);
@@ -122,7 +146,11 @@ export function describeStep(shown, step, script, words) {
     const names = namesIn(words, first + 2, last);
     const after = valueAt(shown, step, name);
     const was = valueAt(shown, step - 1, name);
-    const result = after === was ? `${name} stays ${after}` : `${name} is now ${after}`;
+    // A value print rounds to what it showed before has changed all the same.
+    const [now, before] = [variableAt(shown, step, name), variableAt(shown, step - 1, name)];
+    const result = now && before && printAlikeButDiffer(now, before)
+      ? `${name} is now ${now.exact ?? now.value} (it was ${before.exact ?? before.value}; print shows both as ${after})`
+      : after === was ? `${name} stays ${after}` : `${name} is now ${after}`;
     if (names.length === 0) return `${what}: ${result}.`;
     return `${what}: ${readValues(shown, step, names, name)}, so ${result}.`;
   }

@@ -12,10 +12,24 @@ const DRAW_MS = 100;
 
 export class Output {
   // box: the scrolling element; stdout, stderr: the elements the two streams go in;
-  // trimmed: a note shown once early output has been dropped.
-  constructor({ box, stdout, stderr, trimmed }) {
-    Object.assign(this, { box, stdout, stderr, trimmed });
+  // trimmed: a note shown once early output has been dropped; cut: a note under standard
+  // output, shown when an error cut its last line short.
+  constructor({ box, stdout, stderr, trimmed, cut }) {
+    Object.assign(this, { box, stdout, stderr, trimmed, cut });
     this.reset();
+  }
+
+  // Whether the standard output shown ends inside a line: it is not empty and its last
+  // character is not a newline.
+  endsMidLine() {
+    const last = this.stdout.lastElementChild?.textContent ?? '';
+    return last !== '' && !last.endsWith('\n');
+  }
+
+  // Says (or no longer says) that the last line of standard output stops where an error came.
+  markCut(cut) {
+    this.cut.hidden = !cut;
+    this.box.classList.toggle('cut-short', cut);
   }
 
   reset() {
@@ -26,6 +40,7 @@ export class Output {
     this.stdout.replaceChildren();
     this.stderr.textContent = '';
     this.trimmed.hidden = true;
+    this.markCut(false);
   }
 
   // Adds bytes written to file descriptor fd (1 or 2).

@@ -5,6 +5,7 @@
 
 export class Runner {
   // handlers: output(fd, bytes), steps(count) while a run is recorded, record(record),
+  // position({ token, line, tokens }) now and then, where the run is (see worker.js),
   // exit(status, code) with the code of the error the run stopped with, or null; failed(message).
   constructor(workerUrl, handlers) {
     this.workerUrl = workerUrl;
@@ -39,6 +40,7 @@ export class Runner {
       if (data.type === 'output') this.handlers.output(data.fd, data.bytes);
       else if (data.type === 'record') this.handlers.record(data.record);
       else if (data.type === 'steps') this.handlers.steps(data.steps);
+      else if (data.type === 'position') this.handlers.position?.(data);
       else if (data.type === 'exit') this.finish('exit', data.status, data.code);
       else this.finish('failed', data.message);
     };

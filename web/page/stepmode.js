@@ -1,10 +1,12 @@
 // Step mode: a recorded run shown one step at a time, with the statement marked in the editor,
 // the variables, the output so far, what the step did in words, how often each line has run,
 // and, with Predict on, a question about the next value before it is shown.
-import { scriptLine, tokenOffsets } from './highlight.js';
+import { findDirective, scriptLine, tokenOffsets } from './highlight.js';
 import { Recording } from './stepper.js';
 import { quoted } from './values.js';
 import { describeStep, wordsOf } from './narrate.js';
+
+const times = (n) => (n === 1 ? 'once' : n === 2 ? 'twice' : `${n.toLocaleString('en')} times`);
 
 // The Predict switch is remembered, as the script is.
 const PREDICT = `ulvane-playground ${location.pathname} predict`;
@@ -108,9 +110,17 @@ export class StepMode {
       editor.markStepLines(shownLine, shownLine);
     }
     this.showVariables(shown.variablesAt(step));
-    this.output.show(shown.outputAt(step), shown.errorAt(step));
+    const error = shown.errorAt(step);
+    this.output.show(shown.outputAt(step), error);
+    // As after a run: a print that failed left its line without a newline (none has one
+    // under the header directive).
+    this.output.markCut(error !== '' && this.output.endsMidLine() && findDirective(stepping.script) < 0);
     ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
-    editor.showRunCounts(shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line)));
+    const runs = shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line));
+    editor.showRunCounts(runs);
+    // The gutter's counts are drawn for the eye; the current line's is said in words too.
+    const current = scriptLine(stepping.script, line);
+    ui.stepLine.textContent = `Line ${current} has run ${times(runs.get(current) ?? 0)}.`;
     ui.stepSlider.value = String(step + 1);
     ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;
     ui.stepFirst.disabled = ui.stepBack.disabled = step === 0;

@@ -58,8 +58,19 @@ function written() {
   }
 }
 
-function checkHeld() {
-  if (heldLength[1] + heldLength[2] > 0 && performance.now() - lastSent >= WINDOW_MS) sendHeld();
+// Where the run is, sent at once and then at most every POSITION_MS: the token the statement
+// or loop condition running starts at, its line, and how many tokens the script has. The
+// page names the loop a run was stopped in by it.
+const POSITION_MS = 200;
+let positionSent = -Infinity;
+
+function checkHeld(token, line, tokens) {
+  const now = performance.now();
+  if (heldLength[1] + heldLength[2] > 0 && now - lastSent >= WINDOW_MS) sendHeld();
+  if (token !== undefined && now - positionSent >= POSITION_MS) {
+    positionSent = now;
+    postMessage({ type: 'position', token, line, tokens });
+  }
 }
 
 // fd_write for standard output and error: takes the bytes of every buffer of the write

@@ -133,6 +133,38 @@ describe('explanations and steps in the page', () => {
       [false, false, true, true, true, true, false, true, false, false]);
     await page.fill('#step-slider', '5');
     assert.equal(await page.getAttribute('.editor-gutter div:nth-child(4)', 'data-runs'), '1');
+    // The gutter's counts are for the eye; the current line's is said in words, in a live region.
+    assert.equal(await page.getAttribute('#step-line', 'aria-live'), 'polite');
+    const line = async (step) => {
+      await page.fill('#step-slider', String(step));
+      return page.textContent('#step-line');
+    };
+    assert.equal(await line(1), 'Line 1 has run once.');
+    assert.equal(await line(5), 'Line 4 has run once.');
+    assert.equal(await line(8), 'Line 3 has run twice.');
+    assert.equal(await line(last - 1), 'Line 3 has run 4 times.');
+  });
+
+  test('numbers that print alike but differ are given exactly in the words of a step', async () => {
+    const { page } = session;
+    const script = 'var a = 37.0000001;\nvar b = 37;\nif (a == b) { print("same"); }\nwhile (a != b) { a = b; }\n' +
+      'var c = a;\nif (c == b) { print(c, b); }\n';
+    assert.equal(runNative(script).stdout, '37 37\n');
+    await setScript(page, script);
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    const says = async (step) => {
+      await page.fill('#step-slider', String(step));
+      return page.textContent('#step-says');
+    };
+    // Steps: var, var, if, while, its condition, a = b, the condition again, var, if, print.
+    assert.equal(await says(3),
+      'if (a == b): a is 37.0000001 and b is 37 (both print as 37), so the condition does not hold and the body is skipped.');
+    assert.equal(await says(5), 'while (a != b): a is 37.0000001 and b is 37 (both print as 37), so the condition holds and the body runs.');
+    // A change print does not show is told too; once the values are the same, print's text is enough.
+    assert.equal(await says(6), 'a = b: b is 37, so a is now 37 (it was 37.0000001; print shows both as 37).');
+    assert.equal(await says(7), 'while (a != b): a is 37 and b is 37, so the condition does not hold and the loop ends.');
+    assert.equal(await says(9), 'if (c == b): c is 37 and b is 37, so the condition holds and the body runs.');
   });
 
   test('Predict asks for the next value first and says whether the guess was right', async () => {

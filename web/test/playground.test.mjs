@@ -16,6 +16,9 @@ const RUNNING = 'body.running';
 // axe-core, the accessibility checker, from the locked npm packages.
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const stdoutText = (page) => page.textContent('#stdout');
+// Screenshots of the page, for a person to look at: ULVANE_SHOTS names their folder.
+const shotsDir = process.env.ULVANE_SHOTS ?? join(buildDir, 'web-screenshots');
+mkdirSync(shotsDir, { recursive: true });
 
 describe('the web playground', () => {
   const session = withPlayground();
@@ -38,31 +41,55 @@ describe('the web playground', () => {
     }
   });
 
-  test('an error shows the command line message and marks the line it names', async () => {
+  test('an error shows the command line message and marks the place of the mistake', async () => {
     const { page } = session;
-    // Script, and the line marked: the directive line is removed before lexing, so from the
-    // directive's line on, the line an error names is one above the line it means.
+    // Script, the line marked and what the note says once the checker has found the same
+    // error: its line and column. The message names the line of the last token read, and
+    // does not count a header directive's line.
     const cases = [
-      ['var a = 1;\nprint(a);\nprint("before");\nprint(b);\nprint("never");\n', '4'],
-      ['sg<nel>\nprint("no newline");\nvar x = 1 / 0;\n', '3'],
-      ['# first\n  sg<nel>\nprint(z);\n', '3'],
+      ['var a = 1;\nprint(a);\nprint("before");\nprint(b);\nprint("never");\n', '4',
+        'The error is on line 4, column 7 of the script.'],
+      ['sg<nel>\nprint("no newline");\nvar x = 1 / 0;\n', '3',
+        'The error is on line 3, column 13 of the script. The message names line 2: it does not count the header line.'],
+      ['# first\n  sg<nel>\nprint(z);\n', '3',
+        'The error is on line 3, column 7 of the script. The message names line 2: it does not count the header line.'],
       // An error before any token is taken names the line after the last one.
-      ['sg<nel>\nx 5\n', '3'],
-      ['x 5\n', '2'],
-      ['print("unclosed);\n', '1'],
+      ['sg<nel>\nx 5\n', '2', 'The error is on line 2, column 1 of the script. The message names line 2 ' +
+        '(line 3 here: it does not count the header line) because the interpreter had read up to there.'],
+      ['x 5\n', '1', 'The error is on line 1, column 1 of the script. The message names line 2 because the interpreter had read up to there.'],
+      ['print("unclosed);\n', '1', 'The error is on line 1, column 7 of the script.'],
+      ['var x = 0;\nx == 1;\nprint(x);', '2',
+        'The error is on line 2, column 1 of the script. The message names line 1 because the interpreter had read up to there.'],
+      // The checker places a missing ";" at the end of the text, past the script's last line
+      // that holds anything: the place marked is just after the script's last character.
+      ['print(1)\n\n\n', '1', 'The error is on line 1, column 9 of the script.'],
     ];
-    for (const [script, marked] of cases) {
+    for (const [script, marked, note] of cases) {
       await setScript(page, script);
       assert.equal(await page.inputValue('#examples'), '', 'an edited script is no longer the example');
       const native = runNative(script);
       assert.equal(native.status, 1);
       const shown = await run(page);
       assert.deepEqual(shown, { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' }, script);
+      // The checker's answer comes after the run's end.
+      await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
       assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [marked],
         script);
       // Not by colour alone: a sign before the number, and the line named in words.
       assert.notEqual(await page.$eval('.editor-gutter .error', (m) => getComputedStyle(m, '::before').content), 'none');
-      assert.equal(await page.textContent('#error-note'), `The error is on line ${marked} of the script.`);
+      assert.equal(await page.textContent('#error-note'), note);
+      // The column is marked under its character, in the editor's own font.
+      const column = Number(/column (\d+)/.exec(note)[1]);
+      const [mark, character] = await page.evaluate((at) => {
+        const box = (e) => e.getBoundingClientRect();
+        const probe = document.querySelector('.editor-highlight').appendChild(document.createElement('span'));
+        probe.textContent = 'x'.repeat(at);
+        const width = box(probe).width / at;
+        probe.remove();
+        return [box(document.querySelector('.editor-error-column')).left,
+          box(document.querySelector('.editor-input')).left + parseFloat(getComputedStyle(document.querySelector('.editor-input')).paddingLeft) + (at - 1) * width];
+      }, column);
+      assert.ok(Math.abs(mark - character) < 1, `${script}: column ${column} at ${mark}, its character at ${character}`);
       // Announced: the ending, the output, the message, then what it means and how to fix it.
       const announced = await page.textContent('#announce');
       const ending = `Finished, exit status 1. ${
@@ -70,6 +97,7 @@ describe('the web playground', () => {
       assert.equal(announced.slice(0, ending.length), ending);
       assert.match(announced.slice(ending.length), /How to fix it: /);
       assert.equal(await page.isVisible('.editor-error-band'), true);
+      if (script.includes('x == 1;')) await page.screenshot({ path: join(shotsDir, 'error-place.png') });
     }
     // Editing the script takes the mark away; a run without an error leaves none.
     await page.type('.editor-input', ' ');
@@ -78,6 +106,40 @@ describe('the web playground', () => {
     await setScript(page, 'print("fine");\n');
     assert.equal((await run(page)).status, 'exit status 0');
     assert.equal(await page.$('.editor-gutter .error'), null);
+  });
+
+  test('a line of output an error cut short says so, after a run and in Step mode', async () => {
+    const { page } = session;
+    // The print wrote its first arguments before it reached the "+" it cannot take.
+    const script = 'var a = 1;\nprint("a + b =", a + b);\n';
+    const native = runNative(script);
+    assert.equal(native.stdout, 'a + b = 1');
+    await setScript(page, script);
+    assert.deepEqual(await run(page), { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' });
+    assert.equal(await page.isVisible('#cut-note'), true);
+    assert.equal(await page.textContent('#cut-note'), 'The line above stops where the error came: its print did not finish.');
+    // It lies between the cut line and the error, and the line ends in a mark drawn after it.
+    const order = await page.$$eval('#output > :not([hidden])', (parts) => parts.map((p) => p.id));
+    assert.deepEqual(order, ['stdout', 'cut-note', 'stderr']);
+    assert.equal(await page.$eval('#stdout > div:last-child', (line) => getComputedStyle(line, '::after').borderLeftStyle), 'solid');
+    assert.match(await page.textContent('#announce'), /Output: a \+ b = 1\. The last line of output stops where the error came\. \[Error/);
+    await page.screenshot({ path: join(shotsDir, 'cut-short.png') });
+    // Step mode's last step shows the same output, and says so too; earlier steps do not.
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    await page.click('#step-last');
+    assert.equal(await page.isVisible('#cut-note'), true);
+    await page.click('#step-first');
+    assert.equal(await page.isVisible('#cut-note'), false);
+    await page.keyboard.press('Escape');
+    // Where print writes no newline (the header directive) the output's end tells nothing,
+    // and a whole line printed before the error is not cut short.
+    for (const other of ['sg<nel>\nprint("a");\nprint(b);\n', 'print("a");\nprint(b);\n']) {
+      await setScript(page, other);
+      assert.equal((await run(page)).status, 'exit status 1');
+      assert.equal(await page.isVisible('#cut-note'), false, other);
+      assert.equal(await page.$eval('#output', (box) => box.classList.contains('cut-short')), false, other);
+    }
   });
 
   test('output appears while the script runs, without waiting for a newline, and Stop keeps it', async () => {
@@ -122,6 +184,35 @@ describe('the web playground', () => {
     assert.equal((await stdoutText(page)).length, length);
     await setScript(page, 'print("after the loop");\n');
     assert.deepEqual(await run(page), { stdout: 'after the loop\n', stderr: '', status: 'exit status 0' });
+  });
+
+  test('Stop after Run names the loop the run was in, and why it never ends when the checker knows', async () => {
+    const { page } = session;
+    // Script, the lines printed before Stop, and what the page says. The loops print, so that
+    // by the time the lines show, the worker has said where the run is (it does so before).
+    const cases = [
+      ['var i = 0;\nvar j = 0;\nwhile (i < 3) {\n  print(j);\n  j = j + 1;\n}\n',
+        'Stopped in the loop on line 3, while (i < 3). It never ends: no variable this loop\'s condition reads is changed in ' +
+        'its body: once started, the loop never ends.'],
+      // An inner loop whose variable changes, but never so that it ends: named, with no reason.
+      ['var n = 1;\nvar k = 0;\nwhile (n > 0) {\n  k = 0;\n  while (k > -1) {\n    print(k);\n    k = k + 1;\n  }\n  n = n + 1;\n}\n',
+        'Stopped in the loop on line 5, while (k > -1).'],
+    ];
+    for (const [script, said] of cases) {
+      await setScript(page, script);
+      await page.click('#run');
+      await page.waitForFunction(() => document.getElementById('stdout').textContent.split('\n').length > 5000);
+      await page.click('#stop');
+      assert.equal((await finishedRun(page)).status, 'Stopped');
+      await page.waitForFunction(() => document.getElementById('run-note').textContent.startsWith('Stopped in'));
+      if (said.includes('never ends')) await page.waitForFunction(() => /never ends/.test(document.getElementById('run-note').textContent));
+      assert.equal(await page.textContent('#run-note'), said, script);
+      // Its link puts the caret on the loop's "while".
+      await page.click('#run-note button');
+      const line = Number(/line (\d+)/.exec(said)[1]);
+      assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart),
+        script.split('\n').slice(0, line - 1).join('\n').length + 1 + script.split('\n')[line - 1].indexOf('while'));
+    }
   });
 
   test('a long output keeps its latest whole lines and says the rest was trimmed', async () => {
@@ -300,6 +391,54 @@ describe('the web playground', () => {
     await shot.close();
   });
 
+  test('the guide reads as a document: one column, each output under its script, a table of contents', async () => {
+    const { server, browser } = session;
+    const guide = await browser.context.newPage();
+    for (const width of [1280, 400]) {
+      await guide.setViewportSize({ width, height: 900 });
+      await guide.goto(`${server.url}guide.html`);
+      const layout = await guide.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect();
+        const main = document.querySelector('main');
+        const blocks = [...main.children].filter((e) => e.offsetParent !== null);
+        return {
+          width: box(main).width,
+          lefts: [...new Set(blocks.map((e) => Math.round(box(e).left)))],
+          sideways: document.documentElement.scrollWidth - window.innerWidth,
+          // Per example: the script block, and each output or error block with its place.
+          examples: [...main.querySelectorAll('.example')].map((example) => {
+            const [script, ...after] = [...example.children];
+            // An output block is as tall as its lines and its label, no taller (the page's output
+            // pane has a height of its own at phone width).
+            const fits = (block) => box(block).height <=
+              (block.textContent.split('\n').length + 1) * parseFloat(getComputedStyle(block).lineHeight) + 30;
+            return after.map((block) => ({ kind: block.className, below: box(block).top - box(script).bottom >= -1,
+              aligned: Math.abs(box(block).left - box(script).left) < 1, fits: fits(block) }));
+          }),
+          contents: [...document.querySelectorAll('nav.contents a')].map((a) => a.getAttribute('href')),
+          sections: [...main.querySelectorAll('h2[id], h3[id]')].filter((h) => !h.closest('nav')).map((h) => `#${h.id}`),
+        };
+      });
+      assert.deepEqual(layout.lefts.length, 1, `${width} px: every block starts at one left edge`);
+      assert.ok(layout.width <= 800 && layout.width >= Math.min(500, width - 40), `${width} px: a column ${layout.width} px wide`);
+      assert.ok(layout.sideways <= 0, `${width} px: nothing sticks out sideways`);
+      assert.ok(layout.examples.length >= 25, `${layout.examples.length} examples`);
+      assert.ok(layout.examples.filter((after) => after.length > 0).length >= 25, 'most examples show what they print');
+      for (const block of layout.examples.flat()) {
+        assert.deepEqual([block.below, block.aligned, block.fits], [true, true, true], `${width} px: ${block.kind}`);
+      }
+      assert.deepEqual(layout.contents, layout.sections, 'the contents list every section, in order');
+      await guide.screenshot({ path: join(shotsDir, `guide-${width}.png`) });
+      await guide.$eval('#print', (heading) => heading.scrollIntoView());
+      await guide.screenshot({ path: join(shotsDir, `guide-${width}-print.png`) });
+    }
+    // The contents lead to the sections by the anchors the playground links to.
+    await guide.click('nav.contents a[href="#remainder-and-whole-numbers"]');
+    await guide.waitForFunction(() => location.hash === '#remainder-and-whole-numbers');
+    assert.ok(await guide.$eval('#remainder-and-whole-numbers', (h) => h.getBoundingClientRect().top < window.innerHeight));
+    await guide.close();
+  });
+
   test('keyboard and screen reader: focus rings, one announcement per run, a clean audit', async () => {
     const { server, browser } = session;
     // Counts the announcements a run makes.
@@ -360,6 +499,16 @@ describe('the web playground', () => {
     await setScript(page, 'var a = 1;\nprint(a);\nprint(b);\n');
     await run(page);
     await audit('after an error');
+    // An error that cuts a line short, then the checker's warnings with their links.
+    await setScript(page, 'var a = 1;\nprint("a", a + 1);\n');
+    await run(page);
+    await page.waitForSelector('#cut-note:not([hidden])');
+    await audit('output cut short');
+    await setScript(page, 'var n = 0;\nwhile (n < 2) {\n  var star = "*";\n  n = n + 1;\n}\n');
+    await run(page);
+    await page.waitForSelector('#run-note button');
+    await audit('warnings after a clean run');
+    await setScript(page, 'var a = 1;\nprint(a);\nprint(b);\n');
     await page.click('#step');
     await page.waitForSelector('#stepper:not([hidden])');
     await audit('Step mode');
@@ -388,6 +537,28 @@ describe('the web playground', () => {
     assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), script.indexOf('var star'));
     const shown = await run(page);
     assert.deepEqual(shown, { stdout: '2 *\n', stderr: '', status: 'exit status 0' });
+    // After the clean run the output side says the checker warns, with a link to the place.
+    await page.waitForFunction(() => document.getElementById('run-note').textContent !== '');
+    assert.equal(await page.textContent('#run-note'), 'The run ended without an error, but the checker has 1 warning: ' +
+      'line 3: var inside a loop declares a new star on every pass; only the first is ever used.');
+    await page.focus('#run');
+    await page.click('#run-note button');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'editor-input');
+    assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), script.indexOf('var star'));
+    // A "}" forgotten: the rest of the script runs inside the loop, and each warning has its link.
+    const open = 'var i = 0;\nwhile (i < 2) {\n  var s = i;\n  i = i + 1;\nprint("done", i);\n';
+    await setScript(page, open);
+    assert.equal((await run(page)).status, 'exit status 0');
+    await page.waitForFunction(() => document.getElementById('run-note').textContent !== '');
+    assert.match(await page.textContent('#run-note'), /^The run ended without an error, but the checker has 2 warnings: line 2: block left open: .*; line 3: var inside a loop .*\.$/);
+    await page.click('#run-note button >> nth=0');
+    assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), open.indexOf('{'));
+    await page.screenshot({ path: join(shotsDir, 'warnings-after-run.png') });
+    // Editing takes the line away, and a script without warnings has none after its run.
+    await page.type('.editor-input', ' ');
+    assert.equal(await page.textContent('#run-note'), '');
+    await setScript(page, script);
+    await page.$eval('.editor-input', (input, at) => input.setSelectionRange(at, at), script.indexOf('var star'));
     // An error is told from a warning in words, and an edit takes the old problems away.
     await page.type('.editor-input', 'x y;');
     assert.equal(await page.$('.editor-highlight .fault-warning'), null);

@@ -7,7 +7,7 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { readDiagnostics, readTable } from './diagnostics.mjs';
-import { inline, markdownToHtml } from './markdown.mjs';
+import { contentsHtml, inline, markdownToHtml } from './markdown.mjs';
 
 const [sourceDir, wasmDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -42,8 +42,16 @@ writeFileSync(
 );
 files.push('examples.js');
 
-// The guide, in the page's styles, with a way back to the playground.
-const guide = markdownToHtml(readFileSync(join(sourceDir, 'docs', 'language.md'), 'utf8'));
+// The guide, in the page's styles, with a way back to the playground and a table of contents
+// of its sections before the first of them.
+const headings = [];
+let guide = markdownToHtml(readFileSync(join(sourceDir, 'docs', 'language.md'), 'utf8'), headings);
+const firstSection = guide.indexOf('<h2');
+guide = `${guide.slice(0, firstSection)}<nav class="contents" aria-labelledby="contents-title">
+<h2 id="contents-title">Contents</h2>
+${contentsHtml(headings)}
+</nav>
+${guide.slice(firstSection)}`;
 writeFileSync(
   join(outDir, 'guide.html'),
   `<!doctype html>
@@ -58,7 +66,7 @@ writeFileSync(
   <link rel="stylesheet" href="style.css">
 </head>
 <body class="guide">
-  <nav><a href="./">Back to the playground</a></nav>
+  <nav class="back" aria-label="Playground"><a href="./">Back to the playground</a></nav>
   <main>
 ${guide}
   </main>

@@ -1,7 +1,9 @@
 // Turns the language guide (docs/language.md) into the playground's guide page. It reads the
 // Markdown the guide is written in and no more: headings, paragraphs, fenced code, tables,
 // lists, inline code, bold and links. Headings get the ids GitHub gives them, so that the
-// guide's own links to its sections work on the page too.
+// guide's own links to its sections work on the page too. A script block and the output and
+// error blocks right after it make one example, laid out together; tables scroll sideways
+// on their own when the page is narrower than they are.
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 const escape = (text) => text.replace(/[&<>"]/g, (c) => ESCAPES[c]);
@@ -35,8 +37,9 @@ function tableRow(line, cell) {
   return `<tr>${cells.map((c) => `<${cell}>${inline(c.trim().replace(/\\\|/g, '|'))}</${cell}>`).join('')}</tr>`;
 }
 
-// The HTML of the Markdown text's blocks.
-export function markdownToHtml(text) {
+// The HTML of the Markdown text's blocks. Each heading is also pushed on headings as
+// { level, id, html }, in order, for a table of contents.
+export function markdownToHtml(text, headings = []) {
   const lines = text.split('\n');
   const html = [];
   let i = 0;
@@ -48,16 +51,25 @@ export function markdownToHtml(text) {
       const code = [];
       for (i++; i < lines.length && !lines[i].startsWith('```'); i++) code.push(lines[i]);
       i++;
-      const kind = fence[1] ? ` class="${fence[1]}"` : '';
-      html.push(`<pre${kind}><code>${escape(code.join('\n'))}</code></pre>`);
+      // Classed apart from the playground's own names (its output pane is .output).
+      const kind = fence[1] ? ` class="code-${fence[1]}"` : '';
+      const block = `<pre${kind}><code>${escape(code.join('\n'))}</code></pre>`;
+      // What a script prints goes with it, under it.
+      if ((fence[1] === 'output' || fence[1] === 'error') && html.at(-1)?.startsWith('<div class="example">')) {
+        html.push(`${html.pop().slice(0, -'</div>'.length)}\n${block}</div>`);
+      } else {
+        html.push(fence[1] === 'ulvane' ? `<div class="example">${block}</div>` : block);
+      }
     } else if (heading) {
       const level = heading[1].length;
-      html.push(`<h${level} id="${slug(heading[2])}">${inline(heading[2])}</h${level}>`);
+      const id = slug(heading[2]);
+      headings.push({ level, id, html: inline(heading[2]) });
+      html.push(`<h${level} id="${id}">${inline(heading[2])}</h${level}>`);
       i++;
     } else if (line.startsWith('|')) {
       const rows = [tableRow(line, 'th')];
       for (i += 2; i < lines.length && lines[i].startsWith('|'); i++) rows.push(tableRow(lines[i], 'td'));
-      html.push(`<table>${rows.join('')}</table>`);
+      html.push(`<div class="table"><table>${rows.join('')}</table></div>`);
     } else if (line.startsWith('- ')) {
       const items = [];
       while (i < lines.length && lines[i].startsWith('- ')) {
@@ -77,4 +89,17 @@ export function markdownToHtml(text) {
     }
   }
   return html.join('\n');
+}
+
+// A table of contents of headings (from markdownToHtml) from level 2 to 3, as nested lists of
+// links to their ids.
+export function contentsHtml(headings) {
+  const items = [];
+  for (const { level, id, html } of headings) {
+    if (level === 2) items.push({ link: `<a href="#${id}">${html}</a>`, sections: [] });
+    else if (level === 3 && items.length) items.at(-1).sections.push(`<li><a href="#${id}">${html}</a></li>`);
+  }
+  const list = items.map(({ link, sections }) =>
+    `<li>${link}${sections.length ? `<ul>${sections.join('')}</ul>` : ''}</li>`);
+  return `<ol>${list.join('\n')}</ol>`;
 }
