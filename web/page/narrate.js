@@ -59,9 +59,14 @@ function closing(words, open) {
   return words.length;
 }
 
-// Whether the step after `step` runs a statement inside the braces that open at `open`.
+// Whether the step after `step` runs a statement inside the braces that open at `open`; null
+// when the record cannot tell. The last step of a run that ended without an error and whole
+// (not capped, not stopped) entered no body: the script ended there, so its condition failed.
 function entersBody(shown, step, words, open) {
-  if (step + 1 >= shown.length) return null;
+  if (step + 1 >= shown.length) {
+    const ended = !shown.record.capped && shown.end && shown.end.status === 0;
+    return ended ? false : null;
+  }
   const next = shown.at(step + 1).first;
   return next > open && next < closing(words, open);
 }

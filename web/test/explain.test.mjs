@@ -143,6 +143,12 @@ describe('explanations and steps in the page', () => {
     assert.equal(await line(5), 'Line 4 has run once.');
     assert.equal(await line(8), 'Line 3 has run twice.');
     assert.equal(await line(last - 1), 'Line 3 has run 4 times.');
+    // A loop that ends the script: its last step still says that the loop ends.
+    await setScript(page, 'var c = 0;\nwhile (c < 2) {\n  c = c + 1;\n}\n');
+    await page.click('#step');
+    await page.waitForSelector('#stepper:not([hidden])');
+    const end = Number((await page.textContent('#step-position')).match(/of (\d+)/)[1]);
+    assert.equal(await says(end), 'while (c < 2): c is 2, so the condition does not hold and the loop ends.');
   });
 
   test('numbers that print alike but differ are given exactly in the words of a step', async () => {
