@@ -5,8 +5,8 @@ import { Output } from './output.js';
 import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
-import { tokenOffsets, scriptLine } from './highlight.js';
-import { ByteStore, unchangingLoop, unchangingLoopNote } from './stepper.js';
+import { TokenSource } from './tokens.js';
+import { ByteStore, endlessLoop, endlessLoopNote } from './stepper.js';
 import { Explanation } from './explanation.js';
 import { Problems } from './problems.js';
 import { StepMode } from './stepmode.js';
@@ -75,9 +75,13 @@ function keptScript() {
   }
 }
 
+// The script's tokens, from the lexer in the checker's WebAssembly build, for the highlighting,
+// the error line and Step mode.
+const tokenSource = new TokenSource('checker.js');
+
 // Once the script is edited, the menu no longer names an example, Step mode ends and the error
 // line is no longer marked.
-const editor = new Editor($('editor'), () => {
+const editor = new Editor($('editor'), tokenSource, () => {
   const example = examples.find((e) => e.name === ui.examples.value);
   if (example && example.text !== editor.text) ui.examples.value = '';
   stepMode.leave();
@@ -124,7 +128,7 @@ function setStatus(text, kind) {
 
 // The run being recorded for Step mode: the script, its output and, once it came, its record.
 let recording = null;
-const stepMode = new StepMode(ui, editor, output);
+const stepMode = new StepMode(ui, editor, output, tokenSource);
 
 const runner = new Runner('worker.js', {
   output(fd, bytes) {
@@ -139,11 +143,16 @@ const runner = new Runner('worker.js', {
     // Output after the last recorded step is never shown in Step mode.
     recording.stdout.limit = record.steps > 0 ? record.output[record.steps - 1] : 0;
     if (!record.capped) return;
-    const tokens = tokenOffsets(recording.script);
-    const loop = unchangingLoop(record, recording.script, tokens.length === record.tokens - 1 ? tokens : null);
-    recording.endless = loop && unchangingLoopNote(loop);
-    setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
-      (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
+    // Which loop never ends is the checker's finding, asked for when the recording started;
+    // the record says which loop the run is in.
+    const recorded = recording;
+    Promise.all([recorded.tokens, recorded.problems]).then(([tokens, problems]) => {
+      if (recorded !== recording) return;
+      const loop = endlessLoop(record, tokens, problems);
+      recorded.endless = loop && endlessLoopNote(loop);
+      setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
+        (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
+    });
   },
   exit(status, code) {
     output.finish();
@@ -153,7 +162,11 @@ const runner = new Runner('worker.js', {
     announceEnd(`Finished, exit status ${status}.`, explained);
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
-    if (named) showErrorLine(scriptLine(ran, Number(named[1])));
+    // The message counts lines as the lexer does; the script's tokens tell which line of the
+    // editor that is. They were asked for when the run started, and have come by now but for
+    // the shortest runs.
+    const thisRun = runs;
+    if (named) tokenSource.of(ran).then((tokens) => thisRun === runs && showErrorLine(tokens.editorLine(Number(named[1]))));
   },
   failed(message) {
     recording = null;
@@ -163,8 +176,9 @@ const runner = new Runner('worker.js', {
   },
 });
 
-// The script of the last run, whose lines an error message names.
+// The script of the last run, whose lines an error message names, and how many runs began.
 let ran = '';
+let runs = 0;
 
 // Marks the line an error names, and names it in words beside the output.
 function showErrorLine(line) {
@@ -193,11 +207,19 @@ function announceEnd(ending, explained = '') {
 function start(record) {
   stepMode.leave();
   ran = editor.text;
+  runs++;
+  tokenSource.of(ran);
   clearErrorLine();
   explanation.hide();
   ui.announce.textContent = '';
   output.reset();
-  recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
+  recording = record ? {
+    script: ran,
+    stdout: new ByteStore(STEP_OUTPUT_LIMIT),
+    record: null,
+    tokens: tokenSource.of(ran),
+    problems: problems.check(ran),
+  } : null;
   setStatus(record ? 'Recording…' : 'Running…', 'running');
   setRunning(true);
   runner.run(editor.text, record);

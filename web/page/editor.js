@@ -3,16 +3,26 @@
 // comment toggling (Ctrl+/), auto-closed
 // `(`, `{` and `"`, and indentation kept on Enter. Edits go through insertText so that the
 // browser's undo keeps working.
-import { scan, toHtml } from './highlight.js';
+//
+// The colours come from the lexer's tokens, which a worker sends back after each edit (a
+// round trip of a millisecond or two). Until they come, the layer shows the new text with the
+// old colours carried over the edit, the edited stretch plain, so typing never waits; the
+// layer's data-tokens says "current" once its colours are those of its text.
+import { carryPieces, toHtml } from './highlight.js';
 
 const INDENT = '  ';
 const PAIRS = { '(': ')', '{': '}', '"': '"' };
 const isWordChar = (c) => /[A-Za-z0-9_]/.test(c ?? '');
 
 export class Editor {
-  // root: an empty element to build the editor in; onChange() is called after every edit.
-  constructor(root, onChange = () => {}) {
+  // root: an empty element to build the editor in; tokens: the TokenSource the colours come
+  // from; onChange() is called after every edit.
+  constructor(root, tokens, onChange = () => {}) {
     this.onChange = onChange;
+    this.tokens = tokens;
+    // The classed pieces shown, and the text they were made for or carried over to.
+    this.pieces = [];
+    this.piecesText = '';
     this.lineCount = 0;
     this.errorLine = 0;
     this.step = null;
@@ -33,6 +43,7 @@ export class Editor {
     this.band = root.querySelector('.editor-error-band');
     this.stepBand = root.querySelector('.editor-step-band');
     this.highlight = root.querySelector('.editor-highlight');
+    this.highlight.dataset.tokens = 'current';
     this.input = root.querySelector('.editor-input');
     this.input.addEventListener('input', () => {
       this.clearError();
@@ -65,8 +76,20 @@ export class Editor {
 
   render() {
     const text = this.input.value;
+    if (this.piecesText !== text) {
+      this.pieces = carryPieces(this.pieces, this.piecesText, text);
+      this.piecesText = text;
+      this.highlight.dataset.tokens = 'pending';
+      this.tokens.of(text).then((tokens) => {
+        // An answer for a text edited since is dropped: the newer one's is on its way.
+        if (tokens.script !== this.input.value) return;
+        this.pieces = tokens.pieces();
+        this.highlight.dataset.tokens = 'current';
+        this.render();
+      });
+    }
     // The trailing blank gives a final empty line its height, as in the text area.
-    this.highlight.innerHTML = toHtml(text, this.step, this.faults) + ' ';
+    this.highlight.innerHTML = toHtml(text, this.pieces, this.step, this.faults) + ' ';
     const count = text.split('\n').length;
     if (count !== this.lineCount) {
       this.lineCount = count;
@@ -159,9 +182,7 @@ export class Editor {
       if (start === 0) return [];
     }
     const offset = start + column;
-    // The pointer moves often and the text seldom: its pieces are kept until it changes.
-    if (this.scanned?.text !== text) this.scanned = { text, pieces: scan(text) };
-    const piece = this.scanned.pieces.find((p) => p.start <= offset && offset < p.end);
+    const piece = this.pieces.find((p) => p.start <= offset && offset < p.end);
     return piece ? this.problems.filter((problem) => problem.offset === piece.start) : [];
   }
 
@@ -254,9 +275,10 @@ export class Editor {
     return false;
   }
 
-  // True when the character at offset `at` is the closing quote of a string literal.
+  // True when the character at offset `at` is the closing quote of a string literal, as the
+  // colours shown say.
   closesString(at) {
-    return scan(this.input.value).some((piece) => piece.type === 'string' && piece.start < at && piece.end === at + 1);
+    return this.pieces.some((piece) => piece.type === 'string' && piece.start < at && piece.end === at + 1);
   }
 
   // The whole lines the selection touches: [start, end) offsets in the text.

@@ -50,6 +50,8 @@ describe('the web playground', () => {
       ['sg<nel>\nx 5\n', '3'],
       ['x 5\n', '2'],
       ['print("unclosed);\n', '1'],
+      // The lexer does not count the newlines inside a string literal.
+      ['print("two\nlines");\nprint(y);\n', '3'],
     ];
     for (const [script, marked] of cases) {
       await setScript(page, script);
@@ -58,6 +60,8 @@ describe('the web playground', () => {
       assert.equal(native.status, 1);
       const shown = await run(page);
       assert.deepEqual(shown, { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' }, script);
+      // The line is marked once the script's tokens say which one the message means.
+      await page.waitForSelector('.editor-gutter .error');
       assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [marked],
         script);
       // Not by colour alone: a sign before the number, and the line named in words.
@@ -254,6 +258,7 @@ describe('the web playground', () => {
     const { page } = session;
     const script = 'sg<nel>\n# note\nvar s = "a\\"b";\nif (s) { print(s, 2.5); }\nfunction @\n';
     await setScript(page, script);
+    await page.waitForSelector('.editor-highlight[data-tokens="current"]');
     const layer = await page.evaluate(() => {
       const pieces = (cls) => [...document.querySelectorAll(`.editor-highlight .tok-${cls}`)].map((e) => e.textContent);
       return {
