@@ -5,10 +5,10 @@
 // browser's undo keeps working.
 //
 // The colours come from the lexer's tokens, which a worker sends back after each edit (a
-// round trip of a millisecond or two). Until they come, the layer shows the new text with the
+// round trip of a few milliseconds). Until they come, the layer shows the new text with the
 // old colours carried over the edit, the edited stretch plain, so typing never waits; the
 // layer's data-tokens says "current" once its colours are those of its text.
-import { carryPieces, toHtml } from './highlight.js';
+import { carryPieces, toLines } from './highlight.js';
 
 const INDENT = '  ';
 const PAIRS = { '(': ')', '{': '}', '"': '"' };
@@ -23,6 +23,8 @@ export class Editor {
     // The classed pieces shown, and the text they were made for or carried over to.
     this.pieces = [];
     this.piecesText = '';
+    // The HTML of each line of the layer as shown, its ending included.
+    this.shownLines = [];
     this.lineCount = 0;
     this.errorLine = 0;
     this.step = null;
@@ -88,8 +90,7 @@ export class Editor {
         this.render();
       });
     }
-    // The trailing blank gives a final empty line its height, as in the text area.
-    this.highlight.innerHTML = toHtml(text, this.pieces, this.step, this.faults) + ' ';
+    this.showLines(toLines(text, this.pieces, this.step, this.faults));
     const count = text.split('\n').length;
     if (count !== this.lineCount) {
       this.lineCount = count;
@@ -97,6 +98,27 @@ export class Editor {
       for (let line = 1; line <= count; line++) html += `<div>${line}</div>`;
       this.gutter.innerHTML = html;
     }
+  }
+
+  // Shows the lines of the layer, each a block of its own, rebuilding only those between the
+  // first and the last that changed: an edit redraws its own lines, so that the browser lays
+  // out a few lines again and not the thousands of spans of a long script.
+  showLines(lines) {
+    // Each line ends with its newline, which gives an empty one its height; the last with a
+    // blank instead, as in the text area.
+    const ended = lines.map((line, i) => line + (i === lines.length - 1 ? ' ' : '\n'));
+    const shown = this.shownLines;
+    const shorter = Math.min(shown.length, ended.length);
+    let head = 0;
+    while (head < shorter && shown[head] === ended[head]) head++;
+    let tail = 0;
+    while (tail < shorter - head && shown[shown.length - 1 - tail] === ended[ended.length - 1 - tail]) tail++;
+    const layer = this.highlight;
+    for (let i = shown.length - tail - 1; i >= head; i--) layer.children[i].remove();
+    const added = document.createDocumentFragment();
+    for (const html of ended.slice(head, ended.length - tail)) added.appendChild(document.createElement('div')).innerHTML = html;
+    layer.insertBefore(added, layer.children[head] ?? null);
+    this.shownLines = ended;
   }
 
   // Marks line `line` (1-based) as the one an error names; false when there is no such line.

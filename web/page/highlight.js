@@ -1,49 +1,62 @@
 // Highlighting for the playground editor: turns the classed pieces of a script (tokens.js, from
-// the interpreter's own lexer) into HTML for the layer drawn under the editor's text area, and
-// carries pieces over an edit while the new text's tokens are on their way.
+// the interpreter's own lexer) into HTML for the layer drawn under the editor's text area, line
+// by line, and carries pieces over an edit while the new text's tokens are on their way.
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
 export const escapeHtml = (s) => s.replace(/[&<>]/g, (c) => ESCAPES[c]);
 
-// HTML for the highlight layer: one span per piece (each { type, start, end }, in order and
-// apart), the text between them plain. The text from offset mark.start to mark.end, when a mark
-// is given, goes inside one <mark>; it starts and ends at pieces' edges or between pieces.
-// problems: a Map from the offset of a token at fault to 'error' or 'warning', which
-// underlines the token.
-export function toHtml(text, pieces, mark = null, problems = null) {
+// HTML for the highlight layer, one string per line of the text (split at its newlines, which
+// are left out): one span per piece (each { type, start, end }, in order and apart), the text
+// between them plain. A piece or a mark over several lines is cut at each line's end and goes
+// on in the next. The text from offset mark.start to mark.end, when a mark is given, goes inside
+// <mark>; it starts and ends at pieces' edges or between pieces. problems: a Map from the
+// offset of a token at fault to 'error' or 'warning', which underlines the token.
+export function toLines(text, pieces, mark = null, problems = null) {
+  const MARK = '<mark class="editor-step">';
+  const lines = [];
   let html = '';
   let at = 0;
   let open = false;
+  // The text from `at` to `to` in the span that opens with `span` ('' for none), cut into lines.
+  const emit = (to, span = '') => {
+    while (at < to) {
+      const newline = text.indexOf('\n', at);
+      const breaks = newline >= 0 && newline < to;
+      const stop = breaks ? newline : to;
+      if (stop > at) html += span ? `${span}${escapeHtml(text.slice(at, stop))}</span>` : escapeHtml(text.slice(at, stop));
+      at = stop;
+      if (!breaks) continue;
+      lines.push(open ? `${html}</mark>` : html);
+      html = open ? MARK : '';
+      at = stop + 1;
+    }
+  };
   // Plain text up to `to`, opening and closing the mark where it falls.
   const plain = (to) => {
     for (const edge of mark ? [mark.start, mark.end] : []) {
       if (edge < at || edge >= to || (edge === mark.start) === open) continue;
-      html += escapeHtml(text.slice(at, edge));
-      at = edge;
-      html += open ? '</mark>' : '<mark class="editor-step">';
+      emit(edge);
+      html += open ? '</mark>' : MARK;
       open = !open;
     }
-    html += escapeHtml(text.slice(at, to));
-    at = to;
+    emit(to);
   };
   for (const { type, start, end } of pieces) {
     plain(start);
     if (mark && !open && start === mark.start) {
-      html += '<mark class="editor-step">';
+      html += MARK;
       open = true;
     }
     const fault = problems?.get(start);
-    const classes = fault ? `tok-${type} fault-${fault}` : `tok-${type}`;
-    html += `<span class="${classes}">${escapeHtml(text.slice(start, end))}</span>`;
-    at = end;
+    emit(end, `<span class="tok-${type}${fault ? ` fault-${fault}` : ''}">`);
     if (open && end === mark.end) {
       html += '</mark>';
       open = false;
     }
   }
   plain(text.length);
-  if (open) html += '</mark>';
-  return html;
+  lines.push(open ? `${html}</mark>` : html);
+  return lines;
 }
 
 // The pieces of `before` carried over to `after`, the same text with one stretch changed: the

@@ -1,12 +1,15 @@
 // The editor's highlighting: the tokens the checker's worker hands the page (tokens.js, from the
 // interpreter's own lexer) against ulvane's lexical rules, what counts as a keyword, a string, a
 // number, a comment, an operator, a character the lexer refuses, and when a first line is the
-// `sg<...>` header directive; then the HTML the layer is made of, and colours carried over an
-// edit until the new tokens come.
+// `sg<...>` header directive; then the HTML the layer is made of, line by line, and colours
+// carried over an edit until the new tokens come.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { carryPieces, toHtml } from '../page/highlight.js';
+import { carryPieces, toLines } from '../page/highlight.js';
 import { withPlayground } from './support.mjs';
+
+// The layer's HTML as one string.
+const toHtml = (text, pieces, mark, problems) => toLines(text, pieces, mark, problems).join('\n');
 
 describe('highlighter', () => {
   const session = withPlayground();
@@ -148,6 +151,18 @@ describe('highlighter', () => {
     const { pieces: shown, tokens } = await lexed(text);
     assert.equal(tokens.length, 4095);
     assert.equal(shown.at(-1).end, text.indexOf(' ;'), 'nothing past the last token is classed');
+  });
+
+  test('HTML comes line by line, with pieces and a mark over several lines cut at each line\'s end', async () => {
+    const text = 'x = "a\n\nb";\nprint(x);';
+    const lines = toLines(text, (await lexed(text)).pieces, { start: 0, end: text.indexOf(';') + 1 });
+    assert.deepEqual(lines, [
+      '<mark class="editor-step"><span class="tok-identifier">x</span> <span class="tok-operator">=</span> <span class="tok-string">"a</span></mark>',
+      '<mark class="editor-step"></mark>',
+      '<mark class="editor-step"><span class="tok-string">b"</span><span class="tok-operator">;</span></mark>',
+      '<span class="tok-keyword">print</span><span class="tok-operator">(</span><span class="tok-identifier">x</span>'
+        + '<span class="tok-operator">)</span><span class="tok-operator">;</span>',
+    ]);
   });
 
   test('HTML keeps the text and escapes markup', async () => {

@@ -282,6 +282,17 @@ describe('the web playground', () => {
     assert.deepEqual(layer.number, ['2.5']);
     assert.deepEqual(layer.invalid, ['@']);
     assert.equal(layer.lines, 6);
+
+    // Each line of the layer is one line high, empty ones and those inside a string included,
+    // so that the text area's lines lie over them however long the script.
+    await setScript(page, 'x = "a\n\nb";\n\n# c\n'.repeat(30));
+    await page.waitForSelector('.editor-highlight[data-tokens="current"]');
+    const lines = await page.evaluate(() => {
+      const shown = document.querySelector('.editor-highlight');
+      const height = parseFloat(getComputedStyle(shown).lineHeight);
+      return { count: shown.children.length, last: (shown.lastElementChild.offsetTop - shown.firstElementChild.offsetTop) / height };
+    });
+    assert.deepEqual(lines, { count: 151, last: 150 });
   });
 
   test('screenshots at desktop and phone width', async () => {
