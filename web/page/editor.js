@@ -11,6 +11,8 @@
 import { carryPieces, toLines } from './highlight.js';
 
 const INDENT = '  ';
+// How many changed lines of the highlight layer are coloured in one go (see showLines()).
+const LINES_AT_ONCE = 50;
 const PAIRS = { '(': ')', '{': '}', '"': '"' };
 const isWordChar = (c) => /[A-Za-z0-9_]/.test(c ?? '');
 
@@ -90,7 +92,7 @@ export class Editor {
         this.render();
       });
     }
-    this.showLines(toLines(text, this.pieces, this.step, this.faults));
+    this.showLines(toLines(text, this.pieces, this.step, this.faults), text);
     const count = text.split('\n').length;
     if (count !== this.lineCount) {
       this.lineCount = count;
@@ -100,25 +102,58 @@ export class Editor {
     }
   }
 
-  // Shows the lines of the layer, each a block of its own, rebuilding only those between the
-  // first and the last that changed: an edit redraws its own lines, so that the browser lays
-  // out a few lines again and not the thousands of spans of a long script.
-  showLines(lines) {
+  // Shows the lines of the layer (their HTML; text: the text they show), each a block of its
+  // own, rebuilding only those between the first and the last that changed: an edit redraws its
+  // own lines, so that the browser lays out a few lines again and not the thousands of spans of
+  // a long script. Of many changed lines (a new script), LINES_AT_ONCE are coloured in one go
+  // and the others shown plain, to be coloured as many a frame.
+  showLines(lines, text) {
     // Each line ends with its newline, which gives an empty one its height; the last with a
-    // blank instead, as in the text area.
+    // blank instead, as in the text area. A line shown plain is noted as { plain: its text }.
     const ended = lines.map((line, i) => line + (i === lines.length - 1 ? ' ' : '\n'));
+    let texts = null;
+    const plainText = (i) => {
+      texts ??= text.split('\n');
+      return texts[i] + (i === lines.length - 1 ? ' ' : '\n');
+    };
     const shown = this.shownLines;
+    const same = (old, i) => shown[old] === ended[i] || (typeof shown[old] === 'object' && shown[old].plain === plainText(i));
     const shorter = Math.min(shown.length, ended.length);
     let head = 0;
-    while (head < shorter && shown[head] === ended[head]) head++;
+    while (head < shorter && same(head, head)) head++;
     let tail = 0;
-    while (tail < shorter - head && shown[shown.length - 1 - tail] === ended[ended.length - 1 - tail]) tail++;
+    while (tail < shorter - head && same(shown.length - 1 - tail, ended.length - 1 - tail)) tail++;
     const layer = this.highlight;
     for (let i = shown.length - tail - 1; i >= head; i--) layer.children[i].remove();
+    const now = [...shown.slice(0, head)];
     const added = document.createDocumentFragment();
-    for (const html of ended.slice(head, ended.length - tail)) added.appendChild(document.createElement('div')).innerHTML = html;
+    let budget = LINES_AT_ONCE;
+    for (let i = head; i < ended.length - tail; i++) {
+      const line = added.appendChild(document.createElement('div'));
+      if (budget-- > 0) {
+        line.innerHTML = ended[i];
+        now.push(ended[i]);
+      } else {
+        line.textContent = plainText(i);
+        now.push({ plain: line.textContent });
+      }
+    }
     layer.insertBefore(added, layer.children[head] ?? null);
-    this.shownLines = ended;
+    now.push(...shown.slice(shown.length - tail));
+    // Lines left plain before are coloured while the budget lasts, then on the next frame.
+    for (let i = 0; i < now.length && budget > 0; i++) {
+      if (typeof now[i] !== 'object') continue;
+      layer.children[i].innerHTML = ended[i];
+      now[i] = ended[i];
+      budget--;
+    }
+    this.shownLines = now;
+    if (budget <= 0 && !this.colouring && now.some((line) => typeof line === 'object')) {
+      this.colouring = requestAnimationFrame(() => {
+        this.colouring = 0;
+        this.render();
+      });
+    }
   }
 
   // Marks line `line` (1-based) as the one an error names; false when there is no such line.

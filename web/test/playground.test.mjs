@@ -293,6 +293,9 @@ describe('the web playground', () => {
       return { count: shown.children.length, last: (shown.lastElementChild.offsetTop - shown.firstElementChild.offsetTop) / height };
     });
     assert.deepEqual(lines, { count: 151, last: 150 });
+    // A long script's lines shown plain at first are all coloured within a few frames.
+    await page.waitForFunction(() => document.querySelectorAll('.editor-highlight .tok-comment').length === 30);
+    assert.equal(await page.textContent('.editor-highlight'), 'x = "a\n\nb";\n\n# c\n'.repeat(30) + ' ');
   });
 
   test('screenshots at desktop and phone width', async () => {
