@@ -225,6 +225,49 @@ std::vector<NameSite> name_sites(const char* source) {
   return sites;
 }
 
+// The lexical faults heard while script_tokens() lexes, and where a full table cut the text
+// short (-1 when it did not): offsets in the lexed text.
+static std::vector<FaultSite> faults_heard;
+static int32_t cut_at = -1;
+
+static void heard_fault(int32_t offset, Code code, const std::string&) {
+  if (code == CODE_TOO_MANY_TOKENS) {
+    cut_at = offset;
+    return;
+  }
+  int32_t end = offset + 1;
+  if (code_entries[code].message == MESSAGE_UNTERMINATED_STRING) {
+    end = offset + static_cast<int32_t>(std::strlen(lexed + offset));
+  } else {
+    while ((lexed[end] & 0xC0) == 0x80) ++end;  // the bytes of one character
+  }
+  faults_heard.push_back({offset, end, current_line});
+}
+
+ScriptTokens script_tokens(const char* source) {
+  faults_heard.clear();
+  cut_at = -1;
+  char* lexed_copy = lex(source, heard_fault);
+  ScriptTokens script;
+  script.tokens.reserve(static_cast<size_t>(token_count));
+  for (int32_t i = 0; i < token_count; ++i) {
+    script.tokens.push_back({source_offset(token_offsets[i]), source_offset(token_end(i)), type(i), token_lines[i],
+                             partners[i]});
+  }
+  for (const FaultSite& fault : faults_heard) {
+    script.faults.push_back({source_offset(fault.start), source_offset(fault.end), fault.line});
+  }
+  if (directive_at != INT32_MAX) {
+    script.directive_start = directive_at;
+    // The removed length takes in the newline that ends the line, if there is one.
+    int32_t end = directive_at + directive_length;
+    script.directive_end = end > directive_at && source[end - 1] == '\n' ? end - 1 : end;
+  }
+  if (cut_at >= 0) script.cut = source_offset(cut_at);
+  std::free(lexed_copy);
+  return script;
+}
+
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix) {
   std::string fixed;
   size_t done = 0;

@@ -59,6 +59,41 @@ struct NameSite {
 // Every name of the script, in order.
 std::vector<NameSite> name_sites(const char* source);
 
+// A token of a script as the lexer makes it: the bytes it stands at in the text as given (a
+// string literal with its quotes), its TokenType, its line as the lexer counts it (the line an
+// error message names) and, for a bracket, the index of the bracket that closes or opens it,
+// or -1.
+struct TokenSite {
+  int32_t start;
+  int32_t end;
+  int32_t type;
+  int32_t line;
+  int32_t partner;
+};
+
+// A piece of text the lexer rejects: an unknown character, or a string literal left open with
+// everything after it, which the lexer takes as the end of the text. Bytes and line as a token's.
+struct FaultSite {
+  int32_t start;
+  int32_t end;
+  int32_t line;
+};
+
+// A script as the lexer reads it, faults included, for the playground's highlighting and Step
+// mode. tokens ends with the end token, at the end of the text. The directive's "sg<" up to
+// the end of its line, without the newline: bytes of the text as given, or -1 and -1 without a
+// directive. cut: where a full table stopped the lexer short of the end, or -1; the text from
+// there on is not lexed. Everything else before the cut is blanks and comments.
+struct ScriptTokens {
+  std::vector<TokenSite> tokens;
+  std::vector<FaultSite> faults;
+  int32_t directive_start = -1;
+  int32_t directive_end = -1;
+  int32_t cut = -1;
+};
+
+ScriptTokens script_tokens(const char* source);
+
 // The script with the edits of a fix made.
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix);
 

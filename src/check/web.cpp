@@ -1,5 +1,6 @@
-// The checker in the web playground: the page's checker worker hands a script to
-// ulvane_check_json() and gets its problems back as a JSON array of
+// The checker in the web playground. The page's checker worker hands a script to
+// ulvane_tokens() for the lexer's tokens, which the page highlights and Step mode reads, and to
+// ulvane_check_json() for its problems, a JSON array of
 // {"line","column","severity","message","code","fix"} objects. fix lists the edits of the
 // problem's proven fix, when it was asked for, each {"line","column","endLine","endColumn","text"}, its range ending
 // before its second position; columns count characters, as the problems' do.
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check/check.h"
 #include "check/json_text.h"
@@ -32,6 +34,32 @@ std::pair<int, int> position(const char* source, int32_t offset) {
 }
 
 std::string result;
+std::vector<int32_t> tokens_result;
+
+// Turns byte offsets of a UTF-8 text into the places the page knows in the same text as a
+// JavaScript string: UTF-16 code units (two for a character past U+FFFF) and the line, from 1.
+// One walk forward; an offset before the last one asked for starts it again.
+class Places {
+ public:
+  explicit Places(const char* text) : text_(text) {}
+
+  // The UTF-16 offset and the line of byte offset `byte`.
+  std::pair<int32_t, int32_t> at(int32_t byte) {
+    if (byte < byte_) *this = Places(text_);
+    for (; byte_ < byte && text_[byte_] != '\0'; ++byte_) {
+      auto c = static_cast<unsigned char>(text_[byte_]);
+      if (c == '\n') ++line_;
+      if ((c & 0xC0) != 0x80) unit_ += c >= 0xF0 ? 2 : 1;
+    }
+    return {unit_, line_};
+  }
+
+ private:
+  const char* text_;
+  int32_t byte_ = 0;
+  int32_t unit_ = 0;
+  int32_t line_ = 1;
+};
 
 }  // namespace
 
@@ -69,4 +97,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source
   }
   result += ']';
   return result.c_str();
+}
+
+// The script's tokens as the lexer makes them, for the page, as one array of 32-bit integers
+// that the worker copies out whole: its length, the number of tokens (the end token, at the end
+// of the text, included), the number of faults, where the directive starts and ends (-1 and -1
+// without one) and where a full table cut the lexing short (-1 when it did not); then per token its start, end, type (TokenType), line as the lexer
+// counts it, bracket partner (-1 when none) and line in the text; then per fault its start, end,
+// the lexer's line and the line in the text. Offsets and lines are those of the text as given,
+// in UTF-16 code units (see ScriptTokens in check.h for what each holds).
+extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* ulvane_tokens(const char* source) {
+  ulvane::ScriptTokens script = ulvane::script_tokens(source);
+  Places places(source);
+  tokens_result.assign({0, static_cast<int32_t>(script.tokens.size()), static_cast<int32_t>(script.faults.size()),
+                        -1, -1, -1});
+  if (script.directive_start >= 0) {
+    tokens_result[3] = places.at(script.directive_start).first;
+    tokens_result[4] = places.at(script.directive_end).first;
+  }
+  if (script.cut >= 0) tokens_result[5] = places.at(script.cut).first;
+  for (const ulvane::TokenSite& token : script.tokens) {
+    auto [start, row] = places.at(token.start);
+    tokens_result.insert(tokens_result.end(),
+                         {start, places.at(token.end).first, token.type, token.line, token.partner, row});
+  }
+  for (const ulvane::FaultSite& fault : script.faults) {
+    auto [start, row] = places.at(fault.start);
+    tokens_result.insert(tokens_result.end(), {start, places.at(fault.end).first, fault.line, row});
+  }
+  tokens_result[0] = static_cast<int32_t>(tokens_result.size());
+  return tokens_result.data();
 }

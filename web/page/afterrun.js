@@ -28,43 +28,26 @@ export function markedPlace(text, line, column) {
   return { line, column };
 }
 
-// The while loop around token `at` of a script: the innermost one whose condition or body
-// holds it. tokens: the script's tokens as tokenOffsets() finds them. Returns { start, line,
-// column, condition } (start the offset of its "while", condition its text) or null.
-export function loopAround(script, tokens, at) {
-  const text = (i) => script.slice(tokens[i].start, tokens[i].end);
-  // Open braces and parentheses; a loop's own carry the index of its "while".
-  const open = [];
-  let pending = -1;
-  for (let i = 0; i <= at && i < tokens.length; i++) {
-    const word = text(i);
-    if (word === 'while' && text(i + 1) === '(') {
-      pending = i;
-    } else if (word === '(' && pending >= 0 && i === pending + 1) {
-      open.push({ kind: '(', loop: pending });
-      pending = -1;
-    } else if (word === '(') {
-      open.push({ kind: '(', loop: -1 });
-    } else if (word === ')') {
-      const closed = open.pop();
-      // The body that follows a loop's condition belongs to that loop.
-      if (closed?.loop >= 0 && text(i + 1) === '{') pending = closed.loop;
-    } else if (word === '{') {
-      open.push({ kind: '{', loop: pending });
-      pending = -1;
-    } else if (word === '}') {
-      open.pop();
-    }
+// The while loop around token `at`: the innermost one whose condition or body holds it,
+// found by the lexer's bracket partners (tokens: the script's Tokens, tokens.js). Returns
+// { start, line, column, condition } (start the offset of its "while", condition its text)
+// or null.
+export function loopAround(tokens, at) {
+  let loop = -1;
+  let close = -1;
+  for (let i = 0; i <= at && i + 1 < tokens.length; i++) {
+    if (tokens.text(i) !== 'while' || tokens.text(i + 1) !== '(') continue;
+    const closing = tokens.list[i + 1].partner;
+    if (closing < 0 || tokens.text(closing + 1) !== '{') continue;
+    // A body never closed runs to the end of the script. A later loop that holds `at` is
+    // inside an earlier one that does.
+    const end = tokens.list[closing + 1].partner;
+    if (at <= (end < 0 ? tokens.length : end)) [loop, close] = [i, closing];
   }
-  const loop = open.findLast((entry) => entry.loop >= 0)?.loop;
-  if (loop === undefined) return null;
-  let close = loop + 2;
-  for (let depth = 0; close < tokens.length; close++) {
-    if (text(close) === '(') depth++;
-    if (text(close) === ')' && --depth < 0) break;
-  }
-  const condition = close > loop + 2 ? script.slice(tokens[loop + 2].start, tokens[close - 1].end) : '';
-  return { start: tokens[loop].start, ...positionOf(script, tokens[loop].start), condition };
+  if (loop < 0) return null;
+  const { script, list } = tokens;
+  const condition = close > loop + 2 ? script.slice(list[loop + 2].start, list[close - 1].end) : '';
+  return { start: list[loop].start, ...positionOf(script, list[loop].start), condition };
 }
 
 // Builds a sentence in element from parts: text, or { label, title, go } for a link that

@@ -5,8 +5,8 @@ import { Output } from './output.js';
 import { examples } from './examples.js';
 import { Runner } from './runner.js';
 import { fragmentFor, scriptFromFragment } from './share.js';
-import { findDirective, tokenOffsets, scriptLine } from './highlight.js';
-import { ByteStore, unchangingLoop, unchangingLoopNote } from './stepper.js';
+import { TokenSource } from './tokens.js';
+import { ByteStore, endlessLoop, endlessLoopNote } from './stepper.js';
 import { Explanation } from './explanation.js';
 import { Problems } from './problems.js';
 import { StepMode } from './stepmode.js';
@@ -80,9 +80,13 @@ function keptScript() {
   }
 }
 
+// The script's tokens, from the lexer in the checker's WebAssembly build, for the highlighting,
+// the error line and Step mode.
+const tokenSource = new TokenSource('checker.js');
+
 // Once the script is edited, the menu no longer names an example, Step mode ends and the error
 // line is no longer marked.
-const editor = new Editor($('editor'), () => {
+const editor = new Editor($('editor'), tokenSource, () => {
   const example = examples.find((e) => e.name === ui.examples.value);
   if (example && example.text !== editor.text) ui.examples.value = '';
   stepMode.leave();
@@ -108,7 +112,9 @@ const explanation = new Explanation({
 }, editor, problems, (problem) => {
   // The checker found the very error the run stopped with: its place is the mistake's.
   const named = ERROR_LINE.exec(ui.stderr.textContent);
-  if (named && editor.text === ran) showErrorLine(Number(named[1]), problem);
+  if (!named || editor.text !== ran) return;
+  errorProblem = problem;
+  showTokensThen(runs, (tokens) => showErrorLine(tokens, Number(named[1])));
 });
 
 // A script of the learner's own that an example replaced, and that example's text, until the
@@ -134,7 +140,7 @@ function setStatus(text, kind) {
 
 // The run being recorded for Step mode: the script, its output and, once it came, its record.
 let recording = null;
-const stepMode = new StepMode(ui, editor, output);
+const stepMode = new StepMode(ui, editor, output, tokenSource);
 
 const runner = new Runner('worker.js', {
   output(fd, bytes) {
@@ -152,25 +158,35 @@ const runner = new Runner('worker.js', {
     // Output after the last recorded step is never shown in Step mode.
     recording.stdout.limit = record.steps > 0 ? record.output[record.steps - 1] : 0;
     if (!record.capped) return;
-    const tokens = tokenOffsets(recording.script);
-    const loop = unchangingLoop(record, recording.script, tokens.length === record.tokens - 1 ? tokens : null);
-    recording.endless = loop && unchangingLoopNote(loop);
-    setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
-      (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
+    // Which loop never ends is the checker's finding, asked for when the recording started;
+    // the record says which loop the run is in.
+    const recorded = recording;
+    Promise.all([recorded.tokens, recorded.problems]).then(([tokens, problems]) => {
+      if (recorded !== recording) return;
+      const loop = endlessLoop(record, tokens, problems);
+      recorded.endless = loop && endlessLoopNote(loop);
+      setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
+        (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
+    });
   },
   exit(status, code) {
     output.finish();
     setRunning(false);
     setStatus(`exit status ${status}`, status === 0 ? 'ok' : 'error');
-    // A print that failed leaves its line without a newline. With the header directive no
-    // print writes one, so there the output's end tells nothing.
-    const cut = status !== 0 && output.endsMidLine() && findDirective(ran) < 0;
-    output.markCut(cut);
     const explained = explanation.show(ui.stderr.textContent, ran, code);
-    announceEnd(`Finished, exit status ${status}.`, explained, cut);
+    // A print that failed leaves its line without a newline. With the header directive no
+    // print writes one, so there the output's end tells nothing: the script's tokens say
+    // whether it has one.
+    const thisRun = runs;
+    const endsMidLine = status !== 0 && output.endsMidLine();
+    showTokensThen(thisRun, (tokens) => {
+      const cut = endsMidLine && !tokens.directive;
+      output.markCut(cut);
+      announceEnd(`Finished, exit status ${status}.`, explained, cut);
+    });
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
-    if (named) showErrorLine(Number(named[1]));
+    if (named) showTokensThen(thisRun, (tokens) => showErrorLine(tokens, Number(named[1])));
     if (status === 0) showWarnings(ran);
   },
   failed(message) {
@@ -181,29 +197,43 @@ const runner = new Runner('worker.js', {
   },
 });
 
-// The script of the last run, whose lines an error message names, and where that run last
-// said it was ({ token, line, tokens }, see worker.js), or null.
+// The script of the last run, whose lines an error message names; where that run last said
+// it was ({ token, line, tokens }, see worker.js), or null; and the checker's finding of the
+// error it stopped with, once the checker has said, or null.
 let ran = '';
 let position = null;
+let errorProblem = null;
+
+// Calls then with the tokens of the script of run `run`, when they come and if no other run
+// has started since.
+function showTokensThen(run, then) {
+  tokenSource.of(ran).then((tokens) => {
+    if (run === runs) then(tokens);
+  });
+}
 
 // Marks the line of the run's error and names it in words beside the output. message: the
-// line the message names (the line of the last token the interpreter read, not counting a
-// header directive's line); problem: the checker's finding of that error, whose line and
-// column are the mistake's. A line past the end of the script is never marked: its last is.
-function showErrorLine(message, problem = null) {
-  const named = scriptLine(ran, message);
+// line the message names (the line of the last token the interpreter read, as the lexer
+// counts lines: without the header directive's line and the newlines inside strings, which
+// tokens.editorLine() puts back); errorProblem: the checker's finding of that error, whose
+// line and column are the mistake's. A line past the end of the script is never marked: its
+// last is.
+function showErrorLine(tokens, message) {
+  const problem = errorProblem;
+  const named = tokens.editorLine(message);
   const lines = ran.split('\n').length;
   const place = problem ? markedPlace(ran, problem.line, problem.column) : { line: Math.min(named, lines), column: 0 };
   if (!editor.markError(place.line, place.column)) return;
   const where = place.column ? `line ${place.line}, column ${place.column}` : `line ${place.line}`;
   let note = `The error is on ${where} of the script.`;
-  const counted = named !== message ? ` (line ${named} here: it does not count the header line)` : '';
+  const reason = tokens.directive ? 'it does not count the header line' : 'it does not count the newlines inside a string';
+  const counted = named !== message ? ` (line ${named} here: ${reason})` : '';
   if (named > lines) {
     note += ` The message names line ${message}${counted}, past the end of the script, because the interpreter had read to its end.`;
   } else if (named !== place.line) {
     note += ` The message names line ${message}${counted} because the interpreter had read up to there.`;
   } else if (counted) {
-    note += ` The message names line ${message}: it does not count the header line.`;
+    note += ` The message names line ${message}: ${reason}.`;
   }
   ui.errorNote.textContent = note;
   ui.errorNote.hidden = false;
@@ -249,12 +279,17 @@ function showWarnings(script) {
 // After Stop ended a run of script: the loop it was in, and why it never ends when the checker
 // says so (its warning loop-never-ends at that loop's "while").
 function showStoppedLoop(script, at) {
-  const tokens = tokenOffsets(script);
-  // The page finds the tokens as the lexer does; should it ever differ, nothing is said.
-  if (!at || tokens.length !== at.tokens - 1) return;
-  const loop = loopAround(script, tokens, at.token);
-  if (!loop) return;
+  if (!at) return;
   const shown = runs;
+  tokenSource.of(script).then((tokens) => {
+    // The tokens are the lexer's; a run of another script would count others.
+    if (shown === runs && tokens.length === at.tokens - 1) showLoopOf(script, tokens, at.token, shown);
+  });
+}
+
+function showLoopOf(script, tokens, token, shown) {
+  const loop = loopAround(tokens, token);
+  if (!loop) return;
   const parts = ['Stopped in ', { label: `the loop on line ${loop.line}`, go: goTo(loop.line, loop.column) },
     `, while (${loop.condition}).`];
   fillNote(ui.runNote, parts);
@@ -285,12 +320,20 @@ function start(record) {
   stepMode.leave();
   ran = editor.text;
   position = null;
+  errorProblem = null;
   runs++;
+  tokenSource.of(ran);
   clearErrorLine();
   explanation.hide();
   ui.announce.textContent = '';
   output.reset();
-  recording = record ? { script: editor.text, stdout: new ByteStore(STEP_OUTPUT_LIMIT), record: null } : null;
+  recording = record ? {
+    script: ran,
+    stdout: new ByteStore(STEP_OUTPUT_LIMIT),
+    record: null,
+    tokens: tokenSource.of(ran),
+    problems: problems.check(ran),
+  } : null;
   setStatus(record ? 'Recording…' : 'Running…', 'running');
   setRunning(true);
   runner.run(editor.text, record);

@@ -1,12 +1,14 @@
-// Checker worker: holds one instance of ulvane-check's WebAssembly build and answers each
-// { id, script } with { id, problems }, the problems the checker finds in the script (see
-// src/check/web.cpp). The page sends a script once typing has paused; with the code and the
-// message of the error a run stopped with, that error's proven fix comes with it.
+// Checker worker: holds one instance of ulvane-check's WebAssembly build (src/check/web.cpp).
+// It answers each { id, script } with { id, problems }, the problems the checker finds in the
+// script: the page sends a script once typing has paused; with the code and the message of the
+// error a run stopped with, that error's proven fix comes with it. It answers each
+// { id, script, tokens: true } with { id, tokens }, the script's tokens as the lexer makes them
+// (an Int32Array laid out as ulvane_tokens() says; tokens.js reads it).
 importScripts('ulvane-check.js');
 
 const ready = createChecker({ print() {}, printErr() {} });
 
-self.onmessage = async ({ data: { id, script, code = null, message = null } }) => {
+self.onmessage = async ({ data: { id, script, code = null, message = null, tokens = false } }) => {
   const module = await ready;
   // Each text in the module's memory as UTF-8, or a null pointer for none.
   const text = (value) => {
@@ -16,6 +18,14 @@ self.onmessage = async ({ data: { id, script, code = null, message = null } }) =
     module.stringToUTF8(value, pointer, bytes);
     return pointer;
   };
+  if (tokens) {
+    const pointer = text(script);
+    const at = module._ulvane_tokens(pointer) >> 2;
+    const ints = module.HEAP32.slice(at, at + module.HEAP32[at]);
+    module._free(pointer);
+    postMessage({ id, tokens: ints }, [ints.buffer]);
+    return;
+  }
   const pointers = [text(script), text(code), text(message)];
   const problems = JSON.parse(module.UTF8ToString(module._ulvane_check_json(...pointers)));
   for (const pointer of pointers) if (pointer) module._free(pointer);

@@ -3,16 +3,30 @@
 // comment toggling (Ctrl+/), auto-closed
 // `(`, `{` and `"`, and indentation kept on Enter. Edits go through insertText so that the
 // browser's undo keeps working.
-import { scan, toHtml } from './highlight.js';
+//
+// The colours come from the lexer's tokens, which a worker sends back after each edit (a
+// round trip of a few milliseconds). Until they come, the layer shows the new text with the
+// old colours carried over the edit, the edited stretch plain, so typing never waits; the
+// layer's data-tokens says "current" once its colours are those of its text.
+import { carryPieces, toLines } from './highlight.js';
 
 const INDENT = '  ';
+// How many changed lines of the highlight layer are coloured in one go (see showLines()).
+const LINES_AT_ONCE = 50;
 const PAIRS = { '(': ')', '{': '}', '"': '"' };
 const isWordChar = (c) => /[A-Za-z0-9_]/.test(c ?? '');
 
 export class Editor {
-  // root: an empty element to build the editor in; onChange() is called after every edit.
-  constructor(root, onChange = () => {}) {
+  // root: an empty element to build the editor in; tokens: the TokenSource the colours come
+  // from; onChange() is called after every edit.
+  constructor(root, tokens, onChange = () => {}) {
     this.onChange = onChange;
+    this.tokens = tokens;
+    // The classed pieces shown, and the text they were made for or carried over to.
+    this.pieces = [];
+    this.piecesText = '';
+    // The HTML of each line of the layer as shown, its ending included.
+    this.shownLines = [];
     this.lineCount = 0;
     this.errorLine = 0;
     this.step = null;
@@ -34,6 +48,7 @@ export class Editor {
     this.columnMark = root.querySelector('.editor-error-column');
     this.stepBand = root.querySelector('.editor-step-band');
     this.highlight = root.querySelector('.editor-highlight');
+    this.highlight.dataset.tokens = 'current';
     this.input = root.querySelector('.editor-input');
     this.input.addEventListener('input', () => {
       this.clearError();
@@ -66,14 +81,79 @@ export class Editor {
 
   render() {
     const text = this.input.value;
-    // The trailing blank gives a final empty line its height, as in the text area.
-    this.highlight.innerHTML = toHtml(text, this.step, this.faults) + ' ';
+    if (this.piecesText !== text) {
+      this.pieces = carryPieces(this.pieces, this.piecesText, text);
+      this.piecesText = text;
+      this.highlight.dataset.tokens = 'pending';
+      this.tokens.of(text).then((tokens) => {
+        // An answer for a text edited since is dropped: the newer one's is on its way.
+        if (tokens.script !== this.input.value) return;
+        this.pieces = tokens.pieces();
+        this.highlight.dataset.tokens = 'current';
+        this.render();
+      });
+    }
+    this.showLines(toLines(text, this.pieces, this.step, this.faults), text);
     const count = text.split('\n').length;
     if (count !== this.lineCount) {
       this.lineCount = count;
       let html = '';
       for (let line = 1; line <= count; line++) html += `<div>${line}</div>`;
       this.gutter.innerHTML = html;
+    }
+  }
+
+  // Shows the lines of the layer (their HTML; text: the text they show), each a block of its
+  // own, rebuilding only those between the first and the last that changed: an edit redraws its
+  // own lines, so that the browser lays out a few lines again and not the thousands of spans of
+  // a long script. Of many changed lines (a new script), LINES_AT_ONCE are coloured in one go
+  // and the others shown plain, to be coloured as many a frame.
+  showLines(lines, text) {
+    // Each line ends with its newline, which gives an empty one its height; the last with a
+    // blank instead, as in the text area. A line shown plain is noted as { plain: its text }.
+    const ended = lines.map((line, i) => line + (i === lines.length - 1 ? ' ' : '\n'));
+    let texts = null;
+    const plainText = (i) => {
+      texts ??= text.split('\n');
+      return texts[i] + (i === lines.length - 1 ? ' ' : '\n');
+    };
+    const shown = this.shownLines;
+    const same = (old, i) => shown[old] === ended[i] || (typeof shown[old] === 'object' && shown[old].plain === plainText(i));
+    const shorter = Math.min(shown.length, ended.length);
+    let head = 0;
+    while (head < shorter && same(head, head)) head++;
+    let tail = 0;
+    while (tail < shorter - head && same(shown.length - 1 - tail, ended.length - 1 - tail)) tail++;
+    const layer = this.highlight;
+    for (let i = shown.length - tail - 1; i >= head; i--) layer.children[i].remove();
+    const now = [...shown.slice(0, head)];
+    const added = document.createDocumentFragment();
+    let budget = LINES_AT_ONCE;
+    for (let i = head; i < ended.length - tail; i++) {
+      const line = added.appendChild(document.createElement('div'));
+      if (budget-- > 0) {
+        line.innerHTML = ended[i];
+        now.push(ended[i]);
+      } else {
+        line.textContent = plainText(i);
+        now.push({ plain: line.textContent });
+      }
+    }
+    layer.insertBefore(added, layer.children[head] ?? null);
+    now.push(...shown.slice(shown.length - tail));
+    // Lines left plain before are coloured while the budget lasts, then on the next frame.
+    for (let i = 0; i < now.length && budget > 0; i++) {
+      if (typeof now[i] !== 'object') continue;
+      layer.children[i].innerHTML = ended[i];
+      now[i] = ended[i];
+      budget--;
+    }
+    this.shownLines = now;
+    if (budget <= 0 && !this.colouring && now.some((line) => typeof line === 'object')) {
+      this.colouring = requestAnimationFrame(() => {
+        this.colouring = 0;
+        this.render();
+      });
     }
   }
 
@@ -168,9 +248,7 @@ export class Editor {
       if (start === 0) return [];
     }
     const offset = start + column;
-    // The pointer moves often and the text seldom: its pieces are kept until it changes.
-    if (this.scanned?.text !== text) this.scanned = { text, pieces: scan(text) };
-    const piece = this.scanned.pieces.find((p) => p.start <= offset && offset < p.end);
+    const piece = this.pieces.find((p) => p.start <= offset && offset < p.end);
     return piece ? this.problems.filter((problem) => problem.offset === piece.start) : [];
   }
 
@@ -263,9 +341,10 @@ export class Editor {
     return false;
   }
 
-  // True when the character at offset `at` is the closing quote of a string literal.
+  // True when the character at offset `at` is the closing quote of a string literal, as the
+  // colours shown say.
   closesString(at) {
-    return scan(this.input.value).some((piece) => piece.type === 'string' && piece.start < at && piece.end === at + 1);
+    return this.pieces.some((piece) => piece.type === 'string' && piece.start < at && piece.end === at + 1);
   }
 
   // The whole lines the selection touches: [start, end) offsets in the text.

@@ -7,9 +7,9 @@ import { quoted } from './values.js';
 
 const decoder = new TextDecoder();
 
-// The script's words of a recording: tokens as tokenOffsets() gives them, with their text.
-export function wordsOf(script, tokens) {
-  return tokens.map((token) => ({ ...token, text: script.slice(token.start, token.end) }));
+// The script's words of a recording: its tokens (tokens.js), each with its text.
+export function wordsOf(tokens) {
+  return tokens.list.map((token, i) => ({ ...token, text: tokens.text(i) }));
 }
 
 // "a", "a and b", "a, b and c".
@@ -49,14 +49,11 @@ function namesIn(words, first, last) {
   return names;
 }
 
-// The index of the brace that closes the one at open.
+// The index of the bracket that closes the one at open, as the lexer paired them, or past
+// the last word when nothing closes it.
 function closing(words, open) {
-  let depth = 0;
-  for (let i = open; i < words.length; i++) {
-    if (words[i].text === '{') depth++;
-    if (words[i].text === '}' && --depth === 0) return i;
-  }
-  return words.length;
+  const partner = words[open]?.partner ?? -1;
+  return partner >= 0 ? partner : words.length;
 }
 
 // Whether the step after `step` runs a statement inside the braces that open at `open`; null
@@ -131,7 +128,7 @@ export function describeStep(shown, step, script, words) {
   }
 
   if (word === 'if') {
-    const close = closingParenthesis(words, first + 1);
+    const close = Math.min(closing(words, first + 1), words.length - 1);
     const condition = statementText(script, words, first + 2, close - 1);
     const names = namesIn(words, first + 2, close - 1);
     const values = names.length ? `${readValues(shown, step, names)}, so ` : '';
@@ -160,13 +157,4 @@ export function describeStep(shown, step, script, words) {
     return `${what}: ${readValues(shown, step, names, name)}, so ${result}.`;
   }
   return '';
-}
-
-function closingParenthesis(words, open) {
-  let depth = 0;
-  for (let i = open; i < words.length; i++) {
-    if (words[i].text === '(') depth++;
-    if (words[i].text === ')' && --depth === 0) return i;
-  }
-  return words.length - 1;
 }

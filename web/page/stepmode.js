@@ -1,7 +1,6 @@
 // Step mode: a recorded run shown one step at a time, with the statement marked in the editor,
 // the variables, the output so far, what the step did in words, how often each line has run,
 // and, with Predict on, a question about the next value before it is shown.
-import { findDirective, scriptLine, tokenOffsets } from './highlight.js';
 import { Recording } from './stepper.js';
 import { quoted } from './values.js';
 import { describeStep, wordsOf } from './narrate.js';
@@ -12,14 +11,18 @@ const times = (n) => (n === 1 ? 'once' : n === 2 ? 'twice' : `${n.toLocaleString
 const PREDICT = `ulvane-playground ${location.pathname} predict`;
 
 export class StepMode {
-  // ui: the page's elements; editor and output: the page's editor and output pane.
-  constructor(ui, editor, output) {
+  // ui: the page's elements; editor and output: the page's editor and output pane; tokens:
+  // the TokenSource that lexes scripts.
+  constructor(ui, editor, output, tokens) {
     this.ui = ui;
     this.editor = editor;
     this.output = output;
-    // The recorded run, the step shown (0-based) and where the script's tokens lie; null
-    // outside Step mode.
+    this.tokens = tokens;
+    // The recorded run, the step shown (0-based) and the script's tokens; null outside Step
+    // mode.
     this.stepping = null;
+    // The run waiting for its script's tokens before Step mode shows it, or null.
+    this.entering = null;
     try {
       ui.predict.checked = localStorage.getItem(PREDICT) === 'on';
     } catch {
@@ -49,18 +52,33 @@ export class StepMode {
 
   // Enters Step mode with a recorded run, if it has a record of at least one step and its
   // script is still the editor's: done is { script, stdout, record, endless }, end { status,
-  // stderr } of the run, or null when it was stopped. Returns whether it did.
+  // stderr } of the run, or null when it was stopped. Returns whether it will: the steps show
+  // once the script's tokens have come, unless the script was edited or another run started
+  // in the meantime.
   enter(done, end) {
-    const { ui, editor } = this;
+    const { editor } = this;
     if (!done?.record || done.record.steps === 0 || done.script !== editor.text) return false;
+    const entering = { done, end };
+    this.entering = entering;
+    this.tokens.of(done.script).then((tokens) => {
+      if (this.entering !== entering || done.script !== editor.text) return;
+      this.entering = null;
+      this.showRun(done, end, tokens);
+    });
+    return true;
+  }
+
+  showRun(done, end, tokens) {
+    const { ui } = this;
     const shown = new Recording(done.record, done.stdout.join(), end);
-    const tokens = tokenOffsets(done.script);
-    // The page finds the tokens as the lexer does; should it ever differ, lines are marked.
+    // The record's tokens are the lexer's, as these are; were they ever not the same, the
+    // lines of steps would be marked instead of their text.
     const exact = tokens.length === done.record.tokens - 1;
     this.stepping = {
       shown,
-      tokens: exact ? tokens : null,
-      words: exact ? wordsOf(done.script, tokens) : null,
+      tokens,
+      exact,
+      words: exact ? wordsOf(tokens) : null,
       step: 0,
       script: done.script,
     };
@@ -80,10 +98,10 @@ export class StepMode {
     document.body.classList.add('stepping');
     this.show(0);
     ui.stepForward.focus();
-    return true;
   }
 
   leave() {
+    this.entering = null;
     if (!this.stepping) return;
     const { ui, editor } = this;
     this.stepping = null;
@@ -103,10 +121,11 @@ export class StepMode {
     step = Math.max(0, Math.min(shown.length - 1, step));
     stepping.step = step;
     const { first, last, line } = shown.at(step);
-    if (stepping.tokens) {
-      editor.markStep(stepping.tokens[first].start, stepping.tokens[last].end);
+    const { tokens, exact } = stepping;
+    if (exact) {
+      editor.markStep(tokens.list[first].start, tokens.list[last].end);
     } else {
-      const shownLine = scriptLine(stepping.script, line);
+      const shownLine = tokens.editorLine(line);
       editor.markStepLines(shownLine, shownLine);
     }
     this.showVariables(shown.variablesAt(step));
@@ -114,12 +133,13 @@ export class StepMode {
     this.output.show(shown.outputAt(step), error);
     // As after a run: a print that failed left its line without a newline (none has one
     // under the header directive).
-    this.output.markCut(error !== '' && this.output.endsMidLine() && findDirective(stepping.script) < 0);
+    this.output.markCut(error !== '' && this.output.endsMidLine() && !tokens.directive);
     ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
-    const runs = shown.lineRunsAt(step, (line) => scriptLine(stepping.script, line));
+    const lineOfStep = (s) => (exact ? tokens.list[shown.at(s).first].row : tokens.editorLine(shown.at(s).line));
+    const runs = shown.lineRunsAt(step, lineOfStep);
     editor.showRunCounts(runs);
     // The gutter's counts are drawn for the eye; the current line's is said in words too.
-    const current = scriptLine(stepping.script, line);
+    const current = lineOfStep(step);
     ui.stepLine.textContent = `Line ${current} has run ${times(runs.get(current) ?? 0)}.`;
     ui.stepSlider.value = String(step + 1);
     ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;

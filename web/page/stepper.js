@@ -3,7 +3,7 @@
 // again; the record says for each what it changed, and a variable's value at any step is
 // found by a search through its own changes, so moving anywhere in the run costs the same.
 
-import { scriptLine } from './highlight.js';
+import { offsetOf } from './explain.js';
 
 export class Recording {
   // record: the worker's record; stdout: every byte of standard output kept while recording;
@@ -71,15 +71,15 @@ export class Recording {
   }
 
   // How many times each line has run by the end of step, as a Map from line to count: a
-  // line runs each time a step starts on it after a step on another line. lineOf turns a
-  // line of the record into the editor's line.
+  // line runs each time a step starts on it after a step on another line. lineOf gives the
+  // editor's line a step starts on.
   lineRunsAt(step, lineOf) {
     if (!this.runStarts) {
       // Per line, the steps that start a run of it, in order.
       this.runStarts = new Map();
       for (let s = 0; s < this.length; s++) {
-        const line = lineOf(this.record.line[s]);
-        if (s > 0 && lineOf(this.record.line[s - 1]) === line) continue;
+        const line = lineOf(s);
+        if (s > 0 && lineOf(s - 1) === line) continue;
         if (!this.runStarts.has(line)) this.runStarts.set(line, []);
         this.runStarts.get(line).push(s);
       }
@@ -105,55 +105,35 @@ export class Recording {
   }
 }
 
-// When a recording that reached its cap ends in a loop that reads its condition pass after
-// pass with none of the condition's variables changed, that loop: { line, condition, names },
-// the condition's text and the names it reads; else null. Only the passes of the loop's
-// latest start count (steps outside its body end them), so a loop started again and again
-// by an outer one is judged by its last run alone. line is the script's line as the editor
-// shows it. tokens: the script's tokens as the lexer makes them, or null when the page could
-// not find them exactly.
-export function unchangingLoop(record, script, tokens) {
-  if (!record.capped || !tokens) return null;
-  const text = (i) => script.slice(tokens[i].start, tokens[i].end);
-  const first = (step) => record.first[step];
+// When a recording that reached its cap ends in a loop reading its condition pass after pass,
+// and the checker found that loop never ends (problems: the checker's findings, each with its
+// line and column), that loop: { line, condition, names }, the line of its "while" in the
+// editor, its condition's text and the names it reads; else null. tokens: the script's Tokens,
+// or null when the page does not have them.
+export function endlessLoop(record, tokens, problems) {
+  if (!record.capped || !tokens || tokens.length !== record.tokens - 1) return null;
   // A loop's condition step starts just after "while (": no statement starts after a "(".
-  const isCondition = (step) => first(step) >= 2 && text(first(step) - 1) === '(' && text(first(step) - 2) === 'while';
+  const isCondition = (step) => {
+    const first = record.first[step];
+    return first >= 2 && tokens.text(first - 1) === '(' && tokens.text(first - 2) === 'while';
+  };
   let last = record.steps - 1;
   while (last >= 0 && !isCondition(last)) last--;
   if (last < 0) return null;
-  const start = first(last);
+  const start = record.first[last];
   const end = record.last[last];
-  // The body: from the "{" after the condition's ")" to the brace that closes it.
-  const open = end + 2;
-  let close = open;
-  for (let depth = 0; close < tokens.length; close++) {
-    if (text(close) === '{') depth++;
-    if (text(close) === '}' && --depth === 0) break;
-  }
+  const keyword = tokens.list[start - 2];
+  const found = problems.some((problem) => problem.code === 'loop-never-ends' &&
+    offsetOf(tokens.script, problem.line, problem.column) === keyword.start);
+  if (!found) return null;
   const names = new Set();
-  for (let i = start; i <= end; i++) if (tokens[i].type === 'identifier') names.add(text(i));
-  // Only the first variable of a name is ever read.
-  const read = (change) => {
-    const name = record.names[record.variable[change]];
-    return names.has(name) && record.names.indexOf(name) === record.variable[change];
-  };
-  let passes = 1;
-  for (let step = last - 1; step >= 0; step--) {
-    if (first(step) === start) {
-      passes++;
-    } else if (first(step) <= open || first(step) >= close) {
-      break;
-    }
-    for (let change = record.changes[step]; change < record.changes[step + 1]; change++) {
-      if (read(change)) return null;
-    }
-  }
-  if (passes < 2) return null;
-  return { line: scriptLine(script, record.line[last]), condition: script.slice(tokens[start].start, tokens[end].end), names: [...names] };
+  for (let i = start; i <= end; i++) if (tokens.list[i].type === 'identifier') names.add(tokens.text(i));
+  const condition = tokens.script.slice(tokens.list[start].start, tokens.list[end].end);
+  return { line: keyword.row, condition, names: [...names] };
 }
 
 // A sentence for a learner on why such a loop never ends.
-export function unchangingLoopNote({ line, condition, names }) {
+export function endlessLoopNote({ line, condition, names }) {
   const loop = `The loop on line ${line}, while (${condition}),`;
   if (names.length === 0) return `${loop} has no variable in its condition, so it never changes: the loop never ends.`;
   const list = names.length === 1 ? names[0] : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;

@@ -63,6 +63,9 @@ describe('the web playground', () => {
       // The checker places a missing ";" at the end of the text, past the script's last line
       // that holds anything: the place marked is just after the script's last character.
       ['print(1)\n\n\n', '1', 'The error is on line 1, column 9 of the script.'],
+      // The lexer does not count the newlines inside a string literal.
+      ['print("two\nlines");\nprint(y);\n', '3',
+        'The error is on line 3, column 7 of the script. The message names line 2: it does not count the newlines inside a string.'],
     ];
     for (const [script, marked, note] of cases) {
       await setScript(page, script);
@@ -73,6 +76,7 @@ describe('the web playground', () => {
       assert.deepEqual(shown, { stdout: native.stdout, stderr: native.stderr, status: 'exit status 1' }, script);
       // The checker's answer comes after the run's end.
       await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
+      await page.waitForSelector('.editor-gutter .error');
       assert.deepEqual(await page.$$eval('.editor-gutter .error', (marks) => marks.map((m) => m.textContent)), [marked],
         script);
       // Not by colour alone: a sign before the number, and the line named in words.
@@ -345,6 +349,7 @@ describe('the web playground', () => {
     const { page } = session;
     const script = 'sg<nel>\n# note\nvar s = "a\\"b";\nif (s) { print(s, 2.5); }\nfunction @\n';
     await setScript(page, script);
+    await page.waitForSelector('.editor-highlight[data-tokens="current"]');
     const layer = await page.evaluate(() => {
       const pieces = (cls) => [...document.querySelectorAll(`.editor-highlight .tok-${cls}`)].map((e) => e.textContent);
       return {
@@ -368,6 +373,20 @@ describe('the web playground', () => {
     assert.deepEqual(layer.number, ['2.5']);
     assert.deepEqual(layer.invalid, ['@']);
     assert.equal(layer.lines, 6);
+
+    // Each line of the layer is one line high, empty ones and those inside a string included,
+    // so that the text area's lines lie over them however long the script.
+    await setScript(page, 'x = "a\n\nb";\n\n# c\n'.repeat(30));
+    await page.waitForSelector('.editor-highlight[data-tokens="current"]');
+    const lines = await page.evaluate(() => {
+      const shown = document.querySelector('.editor-highlight');
+      const height = parseFloat(getComputedStyle(shown).lineHeight);
+      return { count: shown.children.length, last: (shown.lastElementChild.offsetTop - shown.firstElementChild.offsetTop) / height };
+    });
+    assert.deepEqual(lines, { count: 151, last: 150 });
+    // A long script's lines shown plain at first are all coloured within a few frames.
+    await page.waitForFunction(() => document.querySelectorAll('.editor-highlight .tok-comment').length === 30);
+    assert.equal(await page.textContent('.editor-highlight'), 'x = "a\n\nb";\n\n# c\n'.repeat(30) + ' ');
   });
 
   test('screenshots at desktop and phone width', async () => {

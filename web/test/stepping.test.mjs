@@ -364,11 +364,12 @@ describe('Step mode', () => {
     assert.deepEqual(await state(page), last, 'nothing changes once stopped');
   });
 
-  test('an endless inner loop is named by its line and the variables it never changes', async () => {
+  test('an endless loop the checker finds is named by its line and the variables it never changes', async () => {
     const { page } = session;
-    // The inner loop ends twice, then its third start never changes col: only that start counts.
+    // The checker finds that the inner loop's body changes neither col nor row; the recording
+    // says the run is in that loop when it reaches the cap.
     const script = 'sg<nel>\nvar row = 0;\nvar col = 0;\nwhile (row < 3) {\n  col = 0;\n' +
-      '  while (col < row + 1) {\n    if (row < 2) { col = col + 1; }\n  }\n  row = row + 1;\n}\n';
+      '  while (col < row + 1) {\n    if (row < 0) { print(row); }\n  }\n  row = row + 1;\n}\n';
     await setScript(page, script);
     await page.click('#step');
     await page.waitForFunction(() => /running on unrecorded/.test(document.getElementById('status').textContent));
@@ -377,5 +378,15 @@ describe('Step mode', () => {
     await page.waitForSelector('#stepper:not([hidden])');
     assert.match(await page.textContent('#step-note'),
       /The loop on line 6, while \(col < row \+ 1\), runs pass after pass without changing col and row, so its condition stays true/);
+
+    // A loop whose body may change its condition's variables is not named, even when a run
+    // never leaves it: which loop never ends is the checker's finding alone.
+    await setScript(page, script.replace('if (row < 0) { print(row); }', 'if (row < 2) { col = col + 1; }'));
+    await page.click('#step');
+    await page.waitForFunction(() => /running on unrecorded/.test(document.getElementById('status').textContent));
+    assert.doesNotMatch(await page.textContent('#status'), /never ends/);
+    await page.click('#stop');
+    await page.waitForSelector('#stepper:not([hidden])');
+    assert.doesNotMatch(await page.textContent('#step-note'), /never ends/);
   });
 });
