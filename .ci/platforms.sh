@@ -81,7 +81,7 @@ done
 wine=$(command -v wine || echo /usr/lib/wine/wine64)
 cmake -S . -B build-release/windows-tests -DULVANE_PGO=OFF -DULVANE_LTO=OFF \
   -DULVANE_TEST_INTERPRETER="$PWD/build-release/windows/ulvane.exe" -DULVANE_TEST_EMULATOR="$wine"
-cmake --build build-release/windows-tests -j2 --target golden_runner check_runner ulvane_tests
+cmake --build build-release/windows-tests -j2 --target golden_runner check_runner lsp_runner fix_check ulvane_tests
 export WINEPREFIX=$PWD/build-release/wine
 ctest --test-dir build-release/windows-tests --output-on-failure -j2
 # The unpacked ulvane.exe runs an example named by a relative Windows path, in text mode.
