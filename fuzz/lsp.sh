@@ -6,6 +6,7 @@
 # Usage: fuzz/lsp.sh [SECONDS [FINDINGS_DIR]]   (default 60 s, build-fuzz-lsp/findings)
 # Exits 1 when the fuzzer saved any crash or hang.
 set -euo pipefail
+source "$(dirname "$0")/afl.sh"
 seconds="${1:-60}"
 findings="${2:+$(realpath -m "$2")}"
 cd "$(dirname "$0")/.."
@@ -28,19 +29,5 @@ for session in tests/lsp/*.lsp; do
   "$build/runner/tests/lsp_runner" --input "$build/$name.session" "$seeds/$name.in"
 done
 
-export AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_SKIP_CPUFREQ=1 AFL_AUTORESUME=1
-export AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
-afl-fuzz -i "$seeds" -o "$findings" -x fuzz/lsp.dict -t 5000 -V "$seconds" \
-  -- "$build/ulvane-check" --lsp >"$build/afl.log" 2>&1 || { tail -30 "$build/afl.log"; exit 1; }
-
-stats="$findings/default/fuzzer_stats"
-grep -E '^(run_time|execs_done|execs_per_sec|corpus_count|saved_crashes|saved_hangs) ' "$stats"
-found=0
-for kind in crashes hangs; do
-  for input in "$findings/default/$kind"/id:*; do
-    [ -e "$input" ] || continue
-    echo "finding ($kind): $input"
-    found=1
-  done
-done
+afl_campaign "$seeds" "$findings" fuzz/lsp.dict "$seconds" "$build/afl.log" -- "$build/ulvane-check" --lsp
 exit "$found"

@@ -5,6 +5,7 @@
 # Exits 1 when the fuzzer saved any crash or hang. Run again with the same FINDINGS_DIR
 # to resume a campaign.
 set -euo pipefail
+source "$(dirname "$0")/afl.sh"
 seconds="${1:-60}"
 # Folders given on the command line are taken from where the script was called.
 findings="${2:+$(realpath -m "$2")}"
@@ -32,23 +33,7 @@ for script in tests/golden/*/*.ulv; do
   sed 's/\[Error at line /[error at line /g' "$script" >"$seeds/$topic-$(basename "$script")"
 done
 
-# No UI without a terminal; no CPU binding, since the cores are shared; crashes are read
-# from the findings folder, not from core dumps.
-export AFL_NO_UI=1 AFL_NO_AFFINITY=1 AFL_SKIP_CPUFREQ=1 AFL_AUTORESUME=1
-export AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
-afl-fuzz -i "$seeds" -o "$findings" -x fuzz/ulvane.dict -t 5000 -V "$seconds" \
-  -- "$build/ulvane" @@ >"$build/afl.log" 2>&1 || { tail -30 "$build/afl.log"; exit 1; }
-
-stats="$findings/default/fuzzer_stats"
-grep -E '^(run_time|execs_done|execs_per_sec|corpus_count|saved_crashes|saved_hangs) ' "$stats"
-found=0
-for kind in crashes hangs; do
-  for input in "$findings/default/$kind"/id:*; do
-    [ -e "$input" ] || continue
-    echo "finding ($kind): $input"
-    found=1
-  done
-done
+afl_campaign "$seeds" "$findings" fuzz/ulvane.dict "$seconds" "$build/afl.log" -- "$build/ulvane" @@
 
 # AFL++ sees only crashes and hangs. Replaying the corpus, with standard output writable and
 # with it full, checks how each run ended: status 0 with nothing on standard error, or
