@@ -69,8 +69,11 @@ static void conclude() {
     }
   }
   for (const Use& use : uses) {
-    std::string name(text(use.token));
-    if (names[name].first_var < 0) {
+    // The map's keys view the tokens' texts: it is looked up with the token's own view, never
+    // with a copy that a new key would go on viewing after the copy is gone.
+    std::string_view word = text(use.token);
+    std::string name(word);
+    if (names[word].first_var < 0) {
       // No var anywhere: the interpreter stops here whenever it comes here.
       Code code = classify(MESSAGE_UNDEFINED_VARIABLE, use.token);
       note(use.token, code, format_message(MESSAGE_UNDEFINED_VARIABLE, name.c_str()));
@@ -85,7 +88,7 @@ static void conclude() {
     // Where the first declaration takes effect: after its value, or, where the walk passed
     // over its statement, at its name.
     auto declaration = first.find(name);
-    int32_t effect = declaration != first.end() ? declaration->second->effect : names[name].first_var;
+    int32_t effect = declaration != first.end() ? declaration->second->effect : names[word].first_var;
     if (effect > use.token) {
       note(use.token, CODE_DECLARED_LATER, format_message(MESSAGE_DECLARED_LATER, name.c_str()));
     }
