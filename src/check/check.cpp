@@ -19,10 +19,6 @@ static std::unordered_map<std::string, std::string_view> closest_found;
 std::string_view closest_declared(std::string_view word) {
   auto known = closest_found.find(std::string(word));
   if (known != closest_found.end()) return known->second;
-  auto same_letters = [&](std::string_view name) {
-    return name.size() == word.size() &&
-           std::equal(name.begin(), name.end(), word.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
-  };
   // A slip of the keyboard: one change in a short word, two in a longer one, none in a
   // word of one or two letters but for capitals. A name longer or shorter by more than that
   // is too far already.
@@ -31,7 +27,7 @@ std::string_view closest_declared(std::string_view word) {
   size_t best_distance = limit + 1;
   for (std::string_view name : declared_names) {
     if (name == word || name.size() + limit < word.size() || word.size() + limit < name.size()) continue;
-    size_t distance = same_letters(name) ? 0 : edit_distance(word, name, limit);
+    size_t distance = same_letters(name, word) ? 0 : edit_distance(word, name, limit);
     if (distance < best_distance) {
       best = name;
       best_distance = distance;
@@ -269,6 +265,12 @@ ScriptTokens script_tokens(const char* source) {
   if (cut_at >= 0) script.cut = source_offset(cut_at);
   std::free(lexed_copy);
   return script;
+}
+
+CodeCounts count_by_code(const std::vector<Problem>& problems) {
+  CodeCounts counts{};
+  for (const Problem& problem : problems) counts[problem.code] += problem.severity != SEVERITY_NOTE;
+  return counts;
 }
 
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix) {

@@ -6,6 +6,7 @@
 // WebAssembly build.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,6 +94,10 @@ struct ScriptTokens {
 };
 
 ScriptTokens script_tokens(const char* source);
+
+// The errors and warnings of each code among problems; notes go with their findings.
+using CodeCounts = std::array<int, CODE_COUNT>;
+CodeCounts count_by_code(const std::vector<Problem>& problems);
 
 // The script with the edits of a fix made.
 std::string apply_fix(const std::string& source, const std::vector<Edit>& fix);

@@ -98,6 +98,17 @@ void declare(Fix& fix, int32_t statement, const std::string& name, const std::st
   }
 }
 
+// Whether token at starts a statement: the first token, or one after a ";", "{" or "}".
+bool starts_statement(int32_t at) {
+  return at == 0 || type(at - 1) == TOKEN_SEMICOLON || type(at - 1) == TOKEN_LBRACE || type(at - 1) == TOKEN_RBRACE;
+}
+
+// The first token of the statement that holds token at.
+int32_t statement_start(int32_t at) {
+  while (!starts_statement(at)) --at;
+  return at;
+}
+
 // The statement from first up to its ";" or "{" (the index of that token).
 int32_t statement_end(int32_t first) {
   int32_t at = first;
@@ -108,8 +119,7 @@ int32_t statement_end(int32_t first) {
 // "and" and "or" between operands become "&&" and "||", and "not" before one "!", in the
 // whole statement of token at, so that no second one is left to stop the script next.
 Fix word_operators(int32_t at) {
-  int32_t first = at;
-  while (first > 0 && type(first - 1) != TOKEN_SEMICOLON && type(first - 1) != TOKEN_LBRACE && type(first - 1) != TOKEN_RBRACE) --first;
+  int32_t first = statement_start(at);
   Fix fix;
   for (int32_t i = first, end = statement_end(first); i < end; ++i) {
     if (type(i) != TOKEN_IDENTIFIER) continue;
@@ -154,8 +164,7 @@ std::optional<std::string> decimal(std::string_view mantissa, int exponent) {
 
 // Every number written with an exponent in the statement of token at, written out.
 Fix exponent_numbers(int32_t at) {
-  int32_t first = at;
-  while (first > 0 && type(first - 1) != TOKEN_SEMICOLON && type(first - 1) != TOKEN_LBRACE && type(first - 1) != TOKEN_RBRACE) --first;
+  int32_t first = statement_start(at);
   Fix fix;
   for (int32_t i = first + 1, end = statement_end(first); i < end; ++i) {
     if (classify(MESSAGE_SEMICOLON_VAR, i) != CODE_EXPONENT_NUMBER) continue;
@@ -357,11 +366,7 @@ Fix misspelled(int32_t at) {
   std::string_view best;
   size_t best_distance = SIZE_MAX;
   for (std::string_view keyword : {"print", "var", "if", "while"}) {
-    size_t distance = edit_distance(word, keyword);
-    bool same_letters = word.size() == keyword.size() && std::equal(word.begin(), word.end(), keyword.begin(), [](char x, char y) {
-                          return (x | 0x20) == (y | 0x20);
-                        });
-    if (same_letters) distance = 0;
+    size_t distance = same_letters(word, keyword) ? 0 : edit_distance(word, keyword);
     if (distance < best_distance) {
       best = keyword;
       best_distance = distance;
@@ -377,8 +382,7 @@ Fix reserved(int32_t at) {
   Fix fix;
   for (int32_t i = 0; i < token_count; ++i) {
     if (text(i) != word || type(i) == TOKEN_STRING) continue;
-    bool starts_statement = i == 0 || type(i - 1) == TOKEN_SEMICOLON || type(i - 1) == TOKEN_LBRACE || type(i - 1) == TOKEN_RBRACE;
-    bool as_keyword = starts_statement && (type(i) == TOKEN_VAR ? type(i + 1) == TOKEN_IDENTIFIER : type(i + 1) == TOKEN_LPAREN);
+    bool as_keyword = starts_statement(i) && (type(i) == TOKEN_VAR ? type(i + 1) == TOKEN_IDENTIFIER : type(i + 1) == TOKEN_LPAREN);
     if (!as_keyword || i == at) fix.push_back(replace(i, i, name));
   }
   return fix;
@@ -452,15 +456,6 @@ Fix compute(const Finding& finding) {
   }
 }
 
-// The errors and warnings of each code among problems; notes go with their findings.
-std::array<int, CODE_COUNT> count(const std::vector<Problem>& problems) {
-  std::array<int, CODE_COUNT> counts{};
-  for (const Problem& problem : problems) {
-    if (problem.severity != SEVERITY_NOTE) ++counts[problem.code];
-  }
-  return counts;
-}
-
 }  // namespace
 
 void find_fixes(const char* source, std::vector<Problem>& problems, const FixRequest& request) {
@@ -481,12 +476,12 @@ void find_fixes(const char* source, std::vector<Problem>& problems, const FixReq
       if (fixes[i][e].start < fixes[i][e - 1].end) fixes[i].clear();  // overlapping edits: no fix
     }
   }
-  std::array<int, CODE_COUNT> before = count(problems);
+  CodeCounts before = count_by_code(problems);
   std::string text(source);
   size_t proven_fixes = 0;
   for (size_t i = 0; i < problems.size() && proven_fixes < request.limit; ++i) {
     if (fixes[i].empty()) continue;
-    std::array<int, CODE_COUNT> after = count(check_script(apply_fix(text, fixes[i]).c_str()));
+    CodeCounts after = count_by_code(check_script(apply_fix(text, fixes[i]).c_str()));
     bool proven = true;
     for (int code = 0; code < CODE_COUNT; ++code) {
       proven &= after[code] <= before[code] - (code == problems[i].code ? 1 : 0);

@@ -108,13 +108,6 @@ bool read_script(const char* path, std::string& source) {
   return true;
 }
 
-// The errors and warnings of each code among problems.
-std::vector<int> counts(const std::vector<ulvane::Problem>& problems) {
-  std::vector<int> by_code(ulvane::CODE_COUNT);
-  for (const ulvane::Problem& problem : problems) by_code[problem.code] += problem.severity != ulvane::SEVERITY_NOTE;
-  return by_code;
-}
-
 // Makes the script's fixes and writes the result; false when the file cannot be written. In
 // each round every proven fix whose edits stand apart from the others' is made at once, and
 // the whole is checked again: when together they do worse than each alone (two new variables
@@ -123,7 +116,7 @@ bool fix_file(const char* path, std::string& source) {
   std::string original = source;
   for (size_t round = ulvane::check_script(source.c_str()).size() + 1; round > 0; --round) {
     std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), {every_problem});
-    std::vector<int> expected = counts(problems);
+    ulvane::CodeCounts expected = ulvane::count_by_code(problems);
     std::vector<ulvane::Edit> edits;
     const std::vector<ulvane::Edit>* first = nullptr;
     for (const ulvane::Problem& problem : problems) {
@@ -141,7 +134,7 @@ bool fix_file(const char* path, std::string& source) {
     if (!first) break;
     std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     std::string together = ulvane::apply_fix(source, edits);
-    std::vector<int> after = counts(ulvane::check_script(together.c_str()));
+    ulvane::CodeCounts after = ulvane::count_by_code(ulvane::check_script(together.c_str()));
     bool holds = std::equal(after.begin(), after.end(), expected.begin(), [](int a, int b) { return a <= b; });
     source = holds ? together : ulvane::apply_fix(source, *first);
   }

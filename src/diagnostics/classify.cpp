@@ -68,12 +68,9 @@ bool near_keyword(int32_t token) {
   std::string_view word = text_of(token);
   uint8_t next = type_of(token + 1);
   for (std::string_view keyword : {"print", "var", "if", "while"}) {
-    bool same_letters = word.size() == keyword.size() &&
-                        std::equal(word.begin(), word.end(), keyword.begin(),
-                                   [](char x, char y) { return (x | 0x20) == (y | 0x20); });
     size_t limit = word.size() <= 1 ? 0 : word.size() <= 4 ? 1 : 2;
     bool fits = keyword == "var" ? next == TOKEN_IDENTIFIER : next == TOKEN_LPAREN;
-    if (fits && (same_letters || edit_distance(word, keyword) <= limit)) return true;
+    if (fits && (same_letters(word, keyword) || edit_distance(word, keyword, limit) <= limit)) return true;
   }
   return false;
 }
@@ -134,6 +131,11 @@ size_t edit_distance(std::string_view a, std::string_view b, size_t limit) {
     std::swap(above, row);
   }
   return std::min(above[b.size()], band + 1);
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
 }
 
 Code classify_character(const char* c) {

@@ -75,6 +75,9 @@ Code find_code(std::string_view name);
 // is sure to exceed it (which ends the count early).
 size_t edit_distance(std::string_view a, std::string_view b, size_t limit = SIZE_MAX);
 
+// Whether a and b are the same word but for capitals (ASCII letters).
+bool same_letters(std::string_view a, std::string_view b);
+
 // What the error message raised about token means there, from the tokens around it; for an
 // unknown character, from the bytes at character. Used by the interpreter, which hands the
 // playground the code of the error it stops with, and by the checker.
