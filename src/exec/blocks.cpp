@@ -92,7 +92,8 @@ struct IfBody {
 // passes a single branch leads to the code that carries it out, expression included: no
 // second branch on the expression's form. Such a statement's tokens were all accepted on its
 // first pass and stand where they stood, and so do the ";" or the ")" and "{" after its
-// expression. Every other statement goes through the dispatcher.
+// expression; the variable an assignment sets is the one its name was found to mean
+// (operand_slots). Every other statement goes through the dispatcher.
 // A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
 // a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
 constexpr uint8_t STATEMENT_UNREAD = 0;
@@ -104,16 +105,16 @@ constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of i
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
 constexpr uint8_t testing(ExpressionForm form) { return IF_STATEMENT + form; }
 
-// The two tables above, and per assignment of a number the variable it sets, in one object so
-// that one base address reaches them all (lexer.h).
+// The two tables above, in one object so that one base address reaches both (lexer.h).
 static struct {
   std::array<IfBody, MAX_TOKENS> if_bodies;
   std::array<uint8_t, MAX_TOKENS> statement_forms;
-  std::array<Variable*, MAX_TOKENS> assignment_targets;
 } notes;
 static constexpr auto& if_bodies = notes.if_bodies;
 static constexpr auto& statement_forms = notes.statement_forms;
-static constexpr auto& assignment_targets = notes.assignment_targets;
+
+// The variable the assignment whose name is at index `at` sets, once it has run.
+static Variable* assignment_target(Index at) { return variable_of(operand_slots[at]); }
 
 // The form noted for the expression at index at, which has just been read without error;
 // FORM_OTHER, read by the rules, where none was noted.
@@ -133,7 +134,6 @@ static ExpressionForm noted_form(int32_t at) {
   } else {
     statement_forms[at] = assigning(noted_form(at + 2));
   }
-  assignment_targets[at] = token_entries[at];
   return current_token;
 }
 
@@ -156,7 +156,7 @@ static ExpressionForm noted_form(int32_t at) {
   // The target is read before the expression, so that `at` need not stay live across the
   // expression's reading: GCC's release build then takes one instruction fewer a pass on
   // the tightest loops.
-  Variable* target = assignment_targets[at];
+  Variable* target = assignment_target(at);
   Parsed value = evaluate_form(form, at + 2);
   set_number(target, value.value);
   return value.at + 1;
@@ -224,33 +224,15 @@ static ExpressionForm noted_form(int32_t at) {
       case assigning(FORM_LESS):
         at = assign_form(at, FORM_LESS);
         break;
-      case assigning(FORM_CONDITION):
-        at = assign_form(at, FORM_CONDITION);
-        break;
-      case assigning(FORM_THREE_OPERANDS):
-        at = assign_form(at, FORM_THREE_OPERANDS);
-        break;
-      case assigning(FORM_FOUR_OPERANDS):
-        at = assign_form(at, FORM_FOUR_OPERANDS);
-        break;
-      case assigning(FORM_FIVE_OPERANDS):
-        at = assign_form(at, FORM_FIVE_OPERANDS);
-        break;
-      case assigning(FORM_COMPOUND_ONE):
-        at = assign_form(at, FORM_COMPOUND_ONE);
-        break;
-      case assigning(FORM_COMPOUND_TWO):
-        at = assign_form(at, FORM_COMPOUND_TWO);
-        break;
-      case assigning(FORM_COMPOUND_THREE):
-        at = assign_form(at, FORM_COMPOUND_THREE);
+      case assigning(FORM_STEPS):
+        at = assign_form(at, FORM_STEPS);
         break;
       case assigning(FORM_OTHER):
         at = assign_form(at, FORM_OTHER);
         break;
       case ASSIGN_STRING:
         // A string literal: nothing to compute and nothing that can fail.
-        set_string(assignment_targets[at], token_text(static_cast<int32_t>(at + 2)));
+        set_string(assignment_target(at), token_text(static_cast<int32_t>(at + 2)));
         at += 4;
         break;
       case testing(FORM_OPERAND):
@@ -286,26 +268,8 @@ static ExpressionForm noted_form(int32_t at) {
       case testing(FORM_LESS):
         at = finish_if(at, form_truth(FORM_LESS, at + 2));
         break;
-      case testing(FORM_CONDITION):
-        at = finish_if(at, form_truth(FORM_CONDITION, at + 2));
-        break;
-      case testing(FORM_THREE_OPERANDS):
-        at = finish_if(at, form_truth(FORM_THREE_OPERANDS, at + 2));
-        break;
-      case testing(FORM_FOUR_OPERANDS):
-        at = finish_if(at, form_truth(FORM_FOUR_OPERANDS, at + 2));
-        break;
-      case testing(FORM_FIVE_OPERANDS):
-        at = finish_if(at, form_truth(FORM_FIVE_OPERANDS, at + 2));
-        break;
-      case testing(FORM_COMPOUND_ONE):
-        at = finish_if(at, form_truth(FORM_COMPOUND_ONE, at + 2));
-        break;
-      case testing(FORM_COMPOUND_TWO):
-        at = finish_if(at, form_truth(FORM_COMPOUND_TWO, at + 2));
-        break;
-      case testing(FORM_COMPOUND_THREE):
-        at = finish_if(at, form_truth(FORM_COMPOUND_THREE, at + 2));
+      case testing(FORM_STEPS):
+        at = finish_if(at, form_truth(FORM_STEPS, at + 2));
         break;
       case testing(FORM_OTHER):
         at = finish_if(at, form_truth(FORM_OTHER, at + 2));

@@ -95,18 +95,9 @@ struct TokenTables {
   // filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
   // partners: for a bracket, the index of the bracket that closes or opens it ("(" with ")",
   // "{" with "}"), or -1 when it has none. prefix_ends: for a token, the index of the first
-  // token from it on that is not "!" or "-". ands_before and ors_before: for a token, the index
-  // of the nearest "&&" or "||" before it at its own nesting of parentheses, or -1 (none since
-  // the "(" it stands inside, if any). divisions_before: for a token, how many "/" before it
-  // have a divisor that is not a nonzero number literal. innermost_groups: for a "(", the last "("
-  // of the run of parentheses that all close together with it, as in "((x))": the one whose
-  // contents are not one parenthesised expression again.
+  // token from it on that is not "!" or "-".
   std::array<int32_t, MAX_TOKENS> partners;
   std::array<int32_t, MAX_TOKENS> prefix_ends;
-  std::array<int32_t, MAX_TOKENS> ands_before;
-  std::array<int32_t, MAX_TOKENS> ors_before;
-  std::array<int32_t, MAX_TOKENS> divisions_before;
-  std::array<int32_t, MAX_TOKENS> innermost_groups;
 };
 extern TokenTables token_tables;
 extern int32_t token_count;
@@ -120,10 +111,6 @@ inline constexpr auto& text_starts = token_tables.text_starts;
 inline constexpr auto& text_lengths = token_tables.text_lengths;
 inline constexpr auto& partners = token_tables.partners;
 inline constexpr auto& prefix_ends = token_tables.prefix_ends;
-inline constexpr auto& ands_before = token_tables.ands_before;
-inline constexpr auto& ors_before = token_tables.ors_before;
-inline constexpr auto& divisions_before = token_tables.divisions_before;
-inline constexpr auto& innermost_groups = token_tables.innermost_groups;
 
 // The text tokenize() was given, which the caller keeps for as long as the table is read (the
 // whole run), and the decoded contents of every string literal, one after another, decoded
@@ -142,30 +129,11 @@ inline std::string_view token_text(int32_t index) {
 
 void find_token_facts();
 
-// Whether the tokens from `from` up to `end` hold a division that may divide by zero.
-inline bool may_divide_by_zero(int32_t from, int32_t end) {
-  return divisions_before[end] != divisions_before[from];
-}
-
-// Whether the tokens from `from` up to `end` are one parenthesised expression.
-inline bool parenthesised(int32_t from, int32_t end) {
-  return token_types[from] == TOKEN_LPAREN && partners[from] == end - 1;
-}
-
 // The index just after the operand of unary operators whose first token is at `at`: its
 // "!" and "-", then a number, a name or a parenthesised expression.
 inline int32_t unary_end(int32_t at) {
   int32_t core = prefix_ends[at];
   return token_types[core] == TOKEN_LPAREN ? partners[core] + 1 : core + 1;
-}
-
-// The index of the last "&&" (or "||") outside parentheses from `from` up to `end`, a range
-// whose parentheses balance, or -1 when there is none.
-inline int32_t last_and(int32_t from, int32_t end) {
-  return ands_before[end] >= from ? ands_before[end] : -1;
-}
-inline int32_t last_or(int32_t from, int32_t end) {
-  return ors_before[end] >= from ? ors_before[end] : -1;
 }
 
 // Binding of the binary operators, loosest first; every other token has NOT_BINARY.

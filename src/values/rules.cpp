@@ -1,8 +1,6 @@
 // Expression evaluator: the errors of the grammar's rules (rules.h) and its entry, which
-// reads an expression by the rules and notes its forms the first time.
+// reads an expression by the rules and notes its form the first time.
 #include "values/rules.h"
-
-#include "values/noting.h"
 
 namespace ulvane {
 
@@ -27,11 +25,11 @@ void division_by_zero(Index at) {
 }
 
 Parsed evaluate_by_rules(Index at) {
-  Read result = parse_expression(at);
+  Parsed result = parse_expression(at);
   if (recorded_forms && expression_forms[at] == FORM_UNKNOWN) {
     note_expression(static_cast<int32_t>(at), static_cast<int32_t>(result.at));
   }
-  return {result.value, result.at};
+  return result;
 }
 
 }  // namespace ulvane

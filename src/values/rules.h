@@ -4,17 +4,12 @@
 // compare equal to 0.0 (NaN is true, -0.0 false); comparisons and logical operators give
 // exactly 1.0 or 0.0.
 //
-// Inside the evaluator the cursor travels in registers: each routine takes the index of its
-// first token and returns its value with the index after its last one. Every step is a take,
-// so the line in force needs no bookkeeping; the cursor is written back (settle_cursor())
-// before any error is raised. Three quick paths sit beside the rules they speed up, each
-// reading what an earlier reading recorded (forms.h states what they keep): unary reads a
-// number or a name found before from its slot, a parenthesised expression read before is read
-// by its form, and a right side of "&&" or "||" known to raise no error is passed over when the
-// left side decides.
-//
-// Routines defined here are shared by the files that compute forms (forms.cpp,
-// conditions.cpp), which read operands as the rules do; those marked noinline have one copy.
+// The rules read an expression the first time it is met, and raise every error an
+// expression can raise. Inside them the cursor travels in registers: each routine takes the
+// index of its first token and returns its value with the index after its last one. Every
+// step is a take, so the line in force needs no bookkeeping; the cursor is written back
+// (settle_cursor()) before any error is raised. What is read again is read by its recorded
+// form (forms.h), which computes with the operators defined here.
 #pragma once
 
 #include <algorithm>
@@ -26,12 +21,6 @@
 #define ULVANE_INLINE [[gnu::always_inline]] inline
 
 namespace ulvane {
-
-// A value, and the index just after the tokens it was read from.
-struct Read {
-  double value;
-  Index at;
-};
 
 // Truth values are 1.0 or 0.0, computed without a branch, since comparisons in scripts
 // often go either way. Comparing two-lane vectors gives a mask of all ones or all zeros
@@ -56,44 +45,60 @@ ULVANE_INLINE double is_false(double value) { return truth(lanes(value) == lanes
 [[noreturn, gnu::cold]] void missing_parenthesis(Index at);
 [[noreturn, gnu::cold]] void division_by_zero(Index at);
 
-// left / right, raising the error at `at`, the token just after the divisor, when the divisor
-// is zero: -0.0 compares equal to 0.0; NaN does not.
-ULVANE_INLINE double divide(double left, double right, Index at) {
-  if (right == 0.0) division_by_zero(at);
-  return left / right;
+// The binary operators below "&&", each computing as the rules do. A division by zero is
+// raised at `at`, the token just after the divisor: -0.0 compares equal to 0.0; NaN does not.
+template <TokenType op>
+ULVANE_INLINE double apply(double left, double right, [[maybe_unused]] Index at) {
+  static_assert(op >= TOKEN_PLUS && op <= TOKEN_LT);
+  if constexpr (op == TOKEN_PLUS) return left + right;
+  if constexpr (op == TOKEN_MINUS) return left - right;
+  if constexpr (op == TOKEN_STAR) return left * right;
+  if constexpr (op == TOKEN_SLASH) {
+    if (right == 0.0) division_by_zero(at);
+    return left / right;
+  }
+  if constexpr (op == TOKEN_EQ) return truth(lanes(left) == lanes(right));
+  if constexpr (op == TOKEN_NEQ) return truth(lanes(left) != lanes(right));
+  if constexpr (op == TOKEN_GT) return truth(lanes(left) > lanes(right));
+  if constexpr (op == TOKEN_LT) return truth(lanes(left) < lanes(right));
 }
 
-Read parse_expression(Index at);
-
-// The value of a parenthesised expression of a short or flat form read before; out of line,
-// so that the rules' recursion for nested parentheses keeps its frames small.
-[[gnu::noinline]] inline double known_value(Index at) {
-  return evaluate_at(at).value;
+// Whether a comparison holds: the truth that apply() gives as 1.0 or 0.0.
+template <TokenType op>
+ULVANE_INLINE bool compares(double left, double right) {
+  static_assert(op >= TOKEN_EQ && op <= TOKEN_LT);
+  if constexpr (op == TOKEN_EQ) return left == right;
+  if constexpr (op == TOKEN_NEQ) return left != right;
+  if constexpr (op == TOKEN_GT) return left > right;
+  if constexpr (op == TOKEN_LT) return left < right;
 }
+
+// "&&" and "||" over two values, both always computed.
+ULVANE_INLINE double both(double left, double right) { return is_true(left) * is_true(right); }
+ULVANE_INLINE double either(double left, double right) {
+  return std::max(is_true(left), is_true(right));
+}
+
+// Notes the form of the expression from `at` up to `end`, which the rules have just read
+// without error (steps.cpp).
+void note_expression(int32_t at, int32_t end);
+
+Parsed parse_expression(Index at);
 
 // primary = number | identifier | "(" expression ")"
-// The "(" at `at`: once read, a short or flat expression is read by its form; its ")" was
-// taken on that first reading and stands where it stood.
-[[gnu::noinline]] inline Read parse_group(Index at) {
-  if (int32_t length = form_length(static_cast<ExpressionForm>(expression_forms[at + 1]))) {
-    return {known_value(at + 1), at + length + 2};
-  }
-  Read inner = parse_expression(at + 1);
-  if (token_types[inner.at] != TOKEN_RPAREN) missing_parenthesis(inner.at);
-  return {inner.value, inner.at + 1};
-}
-
-// A number or a name, read the first time (later, parse_unary() reads its slot), or what is no
-// operand.
-[[gnu::noinline]] inline Read parse_primary(Index at) {
+[[gnu::noinline]] inline Parsed parse_primary(Index at) {
   switch (token_types[at]) {
     case TOKEN_NUMBER:
-      operand_slots[at] = &token_numbers[at];
       return {token_numbers[at], at + 1};
     case TOKEN_IDENTIFIER:
       settle_cursor(static_cast<int32_t>(at + 1));
       // A variable that holds a string still reads as its number.
       return {token_variable_or_fail(static_cast<int32_t>(at))->number, at + 1};
+    case TOKEN_LPAREN: {
+      Parsed inner = parse_expression(at + 1);
+      if (token_types[inner.at] != TOKEN_RPAREN) missing_parenthesis(inner.at);
+      return {inner.value, inner.at + 1};
+    }
     case TOKEN_STRING:
       string_in_expression(at + 1);
     default:
@@ -101,41 +106,15 @@ Read parse_expression(Index at);
   }
 }
 
-Read parse_prefixed(Index at);
-
 // unary = "!" unary | "-" unary | primary
-// A number, or a name found before, is read on the spot from its slot, and so is one with a
-// "!" or "-" in front; a parenthesised expression goes straight to parse_group().
-ULVANE_INLINE Read parse_unary(Index at) {
-  if constexpr (recorded_forms) {
-    if (const double* slot = operand_slots[at]) return {*slot, at + 1};
-  }
-  // The end token is no operand, so the token after a "!" or "-" is in the table.
-  uint8_t type = token_types[at];
-  if (type == TOKEN_MINUS) {
-    // A sign flip, so -0 is -0.0.
-    if (const double* slot = operand_slots[at + 1]; recorded_forms && slot) {
-      return {-*slot, at + 2};
-    }
-  } else if (type == TOKEN_NOT) {
-    if (const double* slot = operand_slots[at + 1]; recorded_forms && slot) {
-      return {is_false(*slot), at + 2};
-    }
-  } else if (type == TOKEN_LPAREN) {
-    return parse_group(at);
-  }
-  return parse_prefixed(at);
-}
-
-// Every other unary: "!" or "-" before something that is not a slot, or a primary.
-[[gnu::noinline]] inline Read parse_prefixed(Index at) {
+inline Parsed parse_unary(Index at) {
   switch (token_types[at]) {
     case TOKEN_NOT: {
-      Read operand = parse_unary(at + 1);
+      Parsed operand = parse_unary(at + 1);
       return {is_false(operand.value), operand.at};
     }
     case TOKEN_MINUS: {
-      Read operand = parse_unary(at + 1);
+      Parsed operand = parse_unary(at + 1);
       // A sign flip, so -0 is -0.0.
       return {-operand.value, operand.at};
     }
@@ -146,105 +125,73 @@ ULVANE_INLINE Read parse_unary(Index at) {
 
 // factor = unary { ("*" | "/") unary }
 // A division by zero is raised just after its divisor, before anything further is read.
-ULVANE_INLINE Read parse_factor(Index at) {
-  Read left = parse_unary(at);
+ULVANE_INLINE Parsed parse_factor(Index at) {
+  Parsed left = parse_unary(at);
   while (token_levels[left.at] == LEVEL_FACTOR) {
     bool divides = token_types[left.at] == TOKEN_SLASH;
-    Read right = parse_unary(left.at + 1);
-    double value = divides ? divide(left.value, right.value, right.at) : left.value * right.value;
+    Parsed right = parse_unary(left.at + 1);
+    double value = divides ? apply<TOKEN_SLASH>(left.value, right.value, right.at)
+                           : apply<TOKEN_STAR>(left.value, right.value, right.at);
     left = {value, right.at};
   }
   return left;
 }
 
 // term = factor { ("+" | "-") factor }
-ULVANE_INLINE Read parse_term(Index at) {
-  Read left = parse_factor(at);
+ULVANE_INLINE Parsed parse_term(Index at) {
+  Parsed left = parse_factor(at);
   while (token_levels[left.at] == LEVEL_TERM) {
     bool subtracts = token_types[left.at] == TOKEN_MINUS;
-    Read right = parse_factor(left.at + 1);
-    left = {subtracts ? left.value - right.value : left.value + right.value, right.at};
+    Parsed right = parse_factor(left.at + 1);
+    double value = subtracts ? apply<TOKEN_MINUS>(left.value, right.value, right.at)
+                             : apply<TOKEN_PLUS>(left.value, right.value, right.at);
+    left = {value, right.at};
   }
   return left;
 }
 
 ULVANE_INLINE double compare(int op, double left, double right) {
   switch (op) {
-    case TOKEN_EQ: return truth(lanes(left) == lanes(right));
-    case TOKEN_NEQ: return truth(lanes(left) != lanes(right));
-    case TOKEN_GT: return truth(lanes(left) > lanes(right));
-    default: return truth(lanes(left) < lanes(right));
+    case TOKEN_EQ: return apply<TOKEN_EQ>(left, right, 0);
+    case TOKEN_NEQ: return apply<TOKEN_NEQ>(left, right, 0);
+    case TOKEN_GT: return apply<TOKEN_GT>(left, right, 0);
+    default: return apply<TOKEN_LT>(left, right, 0);
   }
 }
 
 // comparison = term { ("==" | "!=" | ">" | "<") term }
-// Its terms are read at one place, so that the term and factor loops are inlined once here.
-ULVANE_INLINE Read parse_comparison(Index at) {
-  double value = 0.0;
-  int op = TOKEN_EOF;  // none before the first term
-  for (;;) {
-    Read right = parse_term(at);
-    value = op == TOKEN_EOF ? right.value : compare(op, value, right.value);
-    if (token_levels[right.at] != LEVEL_COMPARISON) return {value, right.at};
-    op = token_types[right.at];
-    at = right.at + 1;
+inline Parsed parse_comparison(Index at) {
+  Parsed left = parse_term(at);
+  while (token_levels[left.at] == LEVEL_COMPARISON) {
+    int op = token_types[left.at];
+    Parsed right = parse_term(left.at + 1);
+    left = {compare(op, left.value, right.value), right.at};
   }
+  return left;
 }
 
-// Per "&&" or "||" token, what is known of its right operand: UNREAD until it has been read
-// once, then RAISES_ERRORS, or the index just after it when it can raise no error (noted by
-// note_right_operand(), noting.cpp).
-constexpr int32_t UNREAD = 0;
-constexpr int32_t RAISES_ERRORS = -1;
-inline constexpr auto& right_operand_ends = value_tables.right_operand_ends;
-void note_right_operand(Index op, Index end);
-
 // Both sides of "&&" and "||" are always computed, since the right one may raise an error
-// even when the left already decides the result; only a right side known to raise none is
-// passed over then, which no script can tell apart. Of two truths, the product is 1.0 only
-// when both are, the larger is 1.0 when either is.
+// even when the left already decides the result.
 //
 // logic_and = comparison { "&&" comparison }
-ULVANE_INLINE Read parse_logic_and(Read left) {
+inline Parsed parse_logic_and(Index at) {
+  Parsed left = parse_comparison(at);
   while (token_types[left.at] == TOKEN_AND) {
-    Index op = left.at;
-    int32_t known = right_operand_ends[op];
-    if (known > 0 && left.value == 0.0) {
-      left = {0.0, known};
-      continue;
-    }
-    Read right = parse_comparison(op + 1);
-    if (recorded_forms && known == UNREAD) note_right_operand(op, right.at);
-    left = {is_true(left.value) * is_true(right.value), right.at};
+    Parsed right = parse_comparison(left.at + 1);
+    left = {both(left.value, right.value), right.at};
   }
   return left;
 }
 
 // logic_or = logic_and { "||" logic_and }
-// Called with the first comparison read, and a "&&" or "||" after it; out of line, so that an
-// expression without them is read by a smaller routine.
-[[gnu::noinline]] inline Read parse_logic_or(Read first) {
-  Read left = parse_logic_and(first);
+// expression = logic_or
+[[gnu::noinline]] inline Parsed parse_expression(Index at) {
+  Parsed left = parse_logic_and(at);
   while (token_types[left.at] == TOKEN_OR) {
-    Index op = left.at;
-    int32_t known = right_operand_ends[op];
-    if (known > 0 && left.value != 0.0) {
-      left = {1.0, known};
-      continue;
-    }
-    Read right = parse_logic_and(parse_comparison(op + 1));
-    if (recorded_forms && known == UNREAD) note_right_operand(op, right.at);
-    left = {std::max(is_true(left.value), is_true(right.value)), right.at};
+    Parsed right = parse_logic_and(left.at + 1);
+    left = {either(left.value, right.value), right.at};
   }
   return left;
-}
-
-// expression = logic_or
-[[gnu::noinline]] inline Read parse_expression(Index at) {
-  Read first = parse_comparison(at);
-  // Every tighter operator has been taken: what follows is "&&", "||" or the end.
-  if (token_levels[first.at] == NOT_BINARY) return first;
-  return parse_logic_or(first);
 }
 
 }  // namespace ulvane

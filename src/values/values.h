@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,18 +30,22 @@ extern int32_t var_count;
 // Index of the first entry named name, or -1.
 int find_variable(std::string_view name);
 
-// Per token, the entry the identifier there names, once it has been found. Sound because
-// entries are only appended and the first entry of a name wins; a name not yet found is
-// looked up again the next time.
-inline constexpr auto& token_entries = value_tables.entries;
+// The variable whose number is at `slot`, an operand slot of a name.
+inline Variable* variable_of(const double* slot) {
+  const char* number = reinterpret_cast<const char*>(slot);
+  return const_cast<Variable*>(reinterpret_cast<const Variable*>(number - offsetof(Variable, number)));
+}
 
+// Per token, where the value of the operand there is read: the one place that says which
+// variable a name means, once it has been found. Sound because entries are only appended and
+// the first entry of a name wins; a name not yet found is looked up again the next time.
 Variable* find_token_variable(int32_t token);
 [[noreturn]] void undefined_variable(int32_t token);
 
 // find_variable() of the identifier at token index `token`, or null.
 inline Variable* token_variable(int32_t token) {
-  Variable* entry = recorded_forms ? token_entries[token] : nullptr;
-  return entry ? entry : find_token_variable(token);
+  const double* slot = recorded_forms ? operand_slots[token] : nullptr;
+  return slot ? variable_of(slot) : find_token_variable(token);
 }
 
 // As token_variable(), but a name that is no variable is an error.
@@ -49,6 +54,11 @@ inline Variable* token_variable_or_fail(int32_t token) {
   if (!entry) undefined_variable(token);
   return entry;
 }
+
+// The slot of the number literal or name at `token`, once the rules have read it: a
+// number's own value, or the number of the variable the name was found to mean; null for
+// any other token.
+const double* operand_slot(int32_t token);
 
 // Declaring appends an entry, failing when the table is full. The check comes after the
 // name and "=" have been taken and before the initial value is computed.

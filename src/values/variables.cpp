@@ -10,8 +10,6 @@ namespace ulvane {
 std::array<Variable, MAX_VARIABLES> vars;
 int32_t var_count = 0;
 
-ValueTables value_tables;
-
 static void copy_text(char* field, size_t size, std::string_view text) {
   size_t length = text.size() > size - 1 ? size - 1 : text.size();
   std::memcpy(field, text.data(), length);
@@ -26,14 +24,6 @@ int find_variable(std::string_view name) {
     if (entry[name.size()] == '\0' && std::memcmp(entry, name.data(), name.size()) == 0) return i;
   }
   return -1;
-}
-
-Variable* find_token_variable(int32_t token) {
-  int index = find_variable(token_text(token));
-  if (index < 0) return nullptr;
-  token_entries[token] = &vars[index];
-  operand_slots[token] = &vars[index].number;
-  return &vars[index];
 }
 
 void undefined_variable(int32_t token) { error_at(MESSAGE_UNDEFINED_VARIABLE, token); }

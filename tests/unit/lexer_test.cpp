@@ -176,41 +176,16 @@ TEST(LexerErrors, BytesAboveAsciiStartNoWord) {
 }  // namespace
 
 // The facts found once per script, which every reader of a range relies on instead of
-// scanning it: brackets pair by kind, "&&" and "||" are seen at their own nesting only.
-TEST(TokenFacts, PartnersPrefixesOperatorsAndDivisions) {
+// scanning it: brackets pair by kind, and a run of "!" and "-" ends at its operand.
+TEST(TokenFacts, PartnersAndPrefixes) {
   // { ( } ) : a brace and a parenthesis close only their own kind; "(" at 4 is never closed.
   tokenize("{ ( } ) (");
   EXPECT_EQ((std::vector<int32_t>{partners[0], partners[1], partners[2], partners[3], partners[4]}),
             (std::vector<int32_t>{2, 3, 0, 1, -1}));
-
-  // a && ( b || c ) && d
-  // 0 1  2 3 4  5 6 7  8  then the end token at 9
-  tokenize("a && (b || c) && d");
-  EXPECT_EQ(ands_before[6], -1) << "no && inside the group";
-  EXPECT_EQ(ors_before[6], 4);
-  EXPECT_EQ(ands_before[7], 1) << "the group's end restores the outer nesting";
-  EXPECT_EQ(ors_before[7], -1);
-  EXPECT_EQ(ands_before[9], 7);
-  EXPECT_EQ(last_and(2, 7), -1) << "the && before the range does not count";
-  EXPECT_EQ(last_or(3, 6), 4);
 
   tokenize("!-!x - y");
   EXPECT_EQ(prefix_ends[0], 3);
   EXPECT_EQ(unary_end(0), 4);
   EXPECT_EQ(prefix_ends[4], 5) << "a minus before an operand starts a run of its own";
 
-  // a / 2 / b / 0 / -1: only a nonzero literal divisor cannot fail.
-  tokenize("a / 2 / b / 0 / -1");
-  EXPECT_FALSE(may_divide_by_zero(0, 3));
-  EXPECT_TRUE(may_divide_by_zero(0, 5));
-  EXPECT_EQ(divisions_before[token_count - 1], 3);
-
-  // ( ( a ) ) + ( ( a ) + b )
-  // 0 1 2 3 4 5 6 7 8 9 10 11 12
-  tokenize("((a)) + ((a) + b)");
-  EXPECT_EQ(innermost_groups[0], 1);
-  EXPECT_EQ(innermost_groups[6], 6) << "its contents are more than one parenthesised expression";
-  EXPECT_EQ(unary_end(6), 13);
-  EXPECT_TRUE(parenthesised(0, 5));
-  EXPECT_FALSE(parenthesised(0, 13));
 }
