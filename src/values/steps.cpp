@@ -88,80 +88,138 @@ struct Piece {
 
 }  // namespace
 
-#define ULVANE_JUMP(TO) step = &steps[TO] - 1
+// Each operation ends by going straight to the next one's code through a table of the
+// addresses of the operations' code (a GNU extension that GCC and Clang both have), rather
+// than back to one switch: one indirect jump per step, each predicted on its own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 
-#define ULVANE_TEST_CASES(OP)                                                   \
-  case binary(OP, TWO_AND):                                                     \
-    if (!compares<OP>(*step->left, *step->right)) { acc = 0.0; ULVANE_JUMP(step->at); } \
-    break;                                                                      \
-  case binary(OP, TWO_OR):                                                      \
-    if (compares<OP>(*step->left, *step->right)) { acc = 1.0; ULVANE_JUMP(step->at); }  \
-    break;                                                                      \
-  case binary(OP, OPERAND_AND):                                                 \
-    if (!compares<OP>(acc, *step->right)) { acc = 0.0; ULVANE_JUMP(step->at); } \
-    break;                                                                      \
-  case binary(OP, OPERAND_OR):                                                  \
-    if (compares<OP>(acc, *step->right)) { acc = 1.0; ULVANE_JUMP(step->at); }  \
-    break;
+#define ULVANE_NEXT goto *code[(++step)->operation]
+#define ULVANE_JUMP(TO)                  \
+  do {                                   \
+    step = &steps[TO];                   \
+    goto *code[step->operation];         \
+  } while (false)
 
-#define ULVANE_BINARY_CASES(OP)                                                        \
-  case binary(OP, TWO): acc = apply<OP>(*step->left, *step->right, step->at); break;   \
-  case binary(OP, OPERAND): acc = apply<OP>(acc, *step->right, step->at); break;       \
-  case binary(OP, REVERSED): acc = apply<OP>(*step->left, acc, step->at); break;       \
-  case binary(OP, POPPED): acc = apply<OP>(*--top, acc, step->at); break;
+#define ULVANE_OPERATORS(WAY)                                                   \
+  &&WAY##_plus, &&WAY##_minus, &&WAY##_star, &&WAY##_slash, &&WAY##_eq,         \
+      &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
+#define ULVANE_COMPARISONS(WAY) \
+  &&unused, &&unused, &&unused, &&unused, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
+
+#define ULVANE_BINARY(NAME, OP)                                    \
+  two_##NAME : acc = apply<OP>(*step->left, *step->right, step->at); \
+  ULVANE_NEXT;                                                     \
+  operand_##NAME : acc = apply<OP>(acc, *step->right, step->at);   \
+  ULVANE_NEXT;                                                     \
+  reversed_##NAME : acc = apply<OP>(*step->left, acc, step->at);   \
+  ULVANE_NEXT;                                                     \
+  popped_##NAME : acc = apply<OP>(*--top, acc, step->at);          \
+  ULVANE_NEXT;
+
+#define ULVANE_TEST(NAME, OP)                                                        \
+  two_and_##NAME : if (!compares<OP>(*step->left, *step->right)) {                   \
+    acc = 0.0;                                                                       \
+    ULVANE_JUMP(step->at);                                                           \
+  }                                                                                  \
+  ULVANE_NEXT;                                                                       \
+  two_or_##NAME : if (compares<OP>(*step->left, *step->right)) {                     \
+    acc = 1.0;                                                                       \
+    ULVANE_JUMP(step->at);                                                           \
+  }                                                                                  \
+  ULVANE_NEXT;                                                                       \
+  operand_and_##NAME : if (!compares<OP>(acc, *step->right)) {                       \
+    acc = 0.0;                                                                       \
+    ULVANE_JUMP(step->at);                                                           \
+  }                                                                                  \
+  ULVANE_NEXT;                                                                       \
+  operand_or_##NAME : if (compares<OP>(acc, *step->right)) {                         \
+    acc = 1.0;                                                                       \
+    ULVANE_JUMP(step->at);                                                           \
+  }                                                                                  \
+  ULVANE_NEXT;
 
 Parsed run_steps(Index at) {
+  static constexpr const void* code[] = {
+      &&load, &&load_negate, &&load_not, &&negate, &&not_, &&truth, &&truth_of, &&push,
+      &&and_skip, &&or_skip, &&and_popped, &&or_popped, &&end,
+      ULVANE_OPERATORS(two), ULVANE_OPERATORS(operand), ULVANE_OPERATORS(reversed),
+      ULVANE_OPERATORS(popped), ULVANE_COMPARISONS(two_and), ULVANE_COMPARISONS(two_or),
+      ULVANE_COMPARISONS(operand_and), ULVANE_COMPARISONS(operand_or)};
+  static_assert(std::size(code) == binary(TOKEN_LT, OPERAND_OR) + 1);
   const Step* step = &steps[at];
   double acc = 0.0;
   double* top = stack.data();
-  for (;; ++step) {
-    switch (step->operation) {
-      case LOAD: acc = *step->left; break;
-      // A sign flip, so -0 is -0.0.
-      case LOAD_NEGATE: acc = -*step->left; break;
-      case LOAD_NOT: acc = is_false(*step->left); break;
-      case NEGATE: acc = -acc; break;
-      case NOT: acc = is_false(acc); break;
-      case TRUTH: acc = is_true(acc); break;
-      case TRUTH_OF: acc = is_true(*step->left); break;
-      case PUSH: *top++ = acc; break;
-      case AND_SKIP:
-        if (acc == 0.0) {
-          acc = 0.0;
-          ULVANE_JUMP(step->at);
-        }
-        break;
-      case OR_SKIP:
-        if (acc != 0.0) {
-          acc = 1.0;
-          ULVANE_JUMP(step->at);
-        }
-        break;
-      case AND_POPPED: acc = both(*--top, acc); break;
-      case OR_POPPED: acc = either(*--top, acc); break;
-      case END: return {acc, step->at};
-      ULVANE_BINARY_CASES(TOKEN_PLUS)
-      ULVANE_BINARY_CASES(TOKEN_MINUS)
-      ULVANE_BINARY_CASES(TOKEN_STAR)
-      ULVANE_BINARY_CASES(TOKEN_SLASH)
-      ULVANE_BINARY_CASES(TOKEN_EQ)
-      ULVANE_BINARY_CASES(TOKEN_NEQ)
-      ULVANE_BINARY_CASES(TOKEN_GT)
-      ULVANE_BINARY_CASES(TOKEN_LT)
-      ULVANE_TEST_CASES(TOKEN_EQ)
-      ULVANE_TEST_CASES(TOKEN_NEQ)
-      ULVANE_TEST_CASES(TOKEN_GT)
-      ULVANE_TEST_CASES(TOKEN_LT)
-      default:
-        // The table holds the operations above alone.
-        __builtin_unreachable();
-    }
+  goto *code[step->operation];
+load:
+  acc = *step->left;
+  ULVANE_NEXT;
+load_negate:
+  // A sign flip, so -0 is -0.0.
+  acc = -*step->left;
+  ULVANE_NEXT;
+load_not:
+  acc = is_false(*step->left);
+  ULVANE_NEXT;
+negate:
+  acc = -acc;
+  ULVANE_NEXT;
+not_:
+  acc = is_false(acc);
+  ULVANE_NEXT;
+truth:
+  acc = is_true(acc);
+  ULVANE_NEXT;
+truth_of:
+  acc = is_true(*step->left);
+  ULVANE_NEXT;
+push:
+  *top++ = acc;
+  ULVANE_NEXT;
+and_skip:
+  if (acc == 0.0) {
+    acc = 0.0;
+    ULVANE_JUMP(step->at);
   }
+  ULVANE_NEXT;
+or_skip:
+  if (acc != 0.0) {
+    acc = 1.0;
+    ULVANE_JUMP(step->at);
+  }
+  ULVANE_NEXT;
+and_popped:
+  acc = both(*--top, acc);
+  ULVANE_NEXT;
+or_popped:
+  acc = either(*--top, acc);
+  ULVANE_NEXT;
+end:
+  return {acc, step->at};
+  ULVANE_BINARY(plus, TOKEN_PLUS)
+  ULVANE_BINARY(minus, TOKEN_MINUS)
+  ULVANE_BINARY(star, TOKEN_STAR)
+  ULVANE_BINARY(slash, TOKEN_SLASH)
+  ULVANE_BINARY(eq, TOKEN_EQ)
+  ULVANE_BINARY(neq, TOKEN_NEQ)
+  ULVANE_BINARY(gt, TOKEN_GT)
+  ULVANE_BINARY(lt, TOKEN_LT)
+  ULVANE_TEST(eq, TOKEN_EQ)
+  ULVANE_TEST(neq, TOKEN_NEQ)
+  ULVANE_TEST(gt, TOKEN_GT)
+  ULVANE_TEST(lt, TOKEN_LT)
+unused:
+  // No step holds an operation without code.
+  __builtin_unreachable();
 }
 
-#undef ULVANE_BINARY_CASES
-#undef ULVANE_TEST_CASES
+#undef ULVANE_NEXT
 #undef ULVANE_JUMP
+#undef ULVANE_OPERATORS
+#undef ULVANE_COMPARISONS
+#undef ULVANE_BINARY
+#undef ULVANE_TEST
+#pragma GCC diagnostic pop
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
 // steps where the rules compute. It reads only expressions the rules have read without error.
@@ -322,8 +380,9 @@ static bool jumps(uint8_t operation) {
                               (operation - BINARY) % OPERATORS >= TOKEN_EQ - TOKEN_PLUS);
 }
 
-// A comparison read as TWO or OPERAND, followed by a skip that no jump lands on, becomes one
-// step (TWO_AND and its kin); the steps from `at` up to `written` close up and every jump is
+// A "!" that no jump lands on, after "==" or "!=", is folded into it; a comparison read as
+// TWO or OPERAND, followed by a skip that no jump lands on, becomes one step (TWO_AND and its
+// kin). The steps from `at` up to `written` close up and every jump is
 // moved with its target. Linear: one pass to mark landings, one to close up, one to move.
 static void fuse_tests(int32_t at) {
   static std::array<bool, MAX_TOKENS + 1> landed;
@@ -338,9 +397,17 @@ static void fuse_tests(int32_t at) {
     moved_to[i] = out;
     int way = (step.operation - BINARY) / OPERATORS;
     int op = (step.operation - BINARY) % OPERATORS + TOKEN_PLUS;
-    bool comparison = step.operation >= BINARY && (way == TWO || way == OPERAND) &&
+    bool comparison = step.operation >= BINARY && way <= POPPED &&
                       binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON;
-    if (comparison && i + 1 < written && skips(steps[i + 1].operation) && !landed[i + 1]) {
+    // "!" after "==" or "!=" is the other one: the same truth, exactly.
+    if (comparison && (op == TOKEN_EQ || op == TOKEN_NEQ) && i + 1 < written &&
+        steps[i + 1].operation == NOT && !landed[i + 1]) {
+      op = op == TOKEN_EQ ? TOKEN_NEQ : TOKEN_EQ;
+      step.operation = static_cast<uint8_t>(binary(op, static_cast<Way>(way)));
+      moved_to[++i] = out;
+    }
+    if (comparison && (way == TWO || way == OPERAND) && i + 1 < written &&
+        skips(steps[i + 1].operation) && !landed[i + 1]) {
       bool and_skip = steps[i + 1].operation == AND_SKIP;
       Way fused = way == TWO ? (and_skip ? TWO_AND : TWO_OR) : (and_skip ? OPERAND_AND : OPERAND_OR);
       step.operation = static_cast<uint8_t>(binary(op, fused));
@@ -357,7 +424,8 @@ static void fuse_tests(int32_t at) {
 
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
 // step `at` on; returns whether they fit below step end + 1. A jump that lands on a jump of
-// its own kind, which would jump again with the same value, goes straight to that one's end.
+// its own kind, which would jump again with the same value, goes straight to that one's end;
+// one that lands on a skip of the other kind, which would not jump, goes on just after it.
 static bool compile(int32_t at, int32_t end) {
   token = at;
   written = at;
@@ -368,9 +436,16 @@ static bool compile(int32_t at, int32_t end) {
   if (!fits || token != end) return false;
   for (int32_t i = written - 1; i >= at; --i) {
     uint8_t operation = steps[i].operation;
-    if ((operation == AND_SKIP || operation == OR_SKIP) &&
-        steps[steps[i].at].operation == operation) {
-      steps[i].at = steps[steps[i].at].at;
+    if (skips(operation)) {
+      // Later jumps are final already; a skip is always followed by the start of an
+      // operand, so the step after one of the other kind is no skip.
+      int32_t target = steps[i].at;
+      if (steps[target].operation == operation) {
+        target = steps[target].at;
+      } else if (skips(steps[target].operation)) {
+        ++target;
+      }
+      steps[i].at = target;
     }
   }
   fuse_tests(at);
