@@ -95,9 +95,11 @@ struct TokenTables {
   // filled (facts.cpp), so that no range of tokens is ever scanned twice to learn them.
   // partners: for a bracket, the index of the bracket that closes or opens it ("(" with ")",
   // "{" with "}"), or -1 when it has none. prefix_ends: for a token, the index of the first
-  // token from it on that is not "!" or "-".
+  // token from it on that is not "!" or "-". divisions_before: for a token, how many "/"
+  // before it have a divisor that is not a nonzero number literal.
   std::array<int32_t, MAX_TOKENS> partners;
   std::array<int32_t, MAX_TOKENS> prefix_ends;
+  std::array<int32_t, MAX_TOKENS> divisions_before;
 };
 extern TokenTables token_tables;
 extern int32_t token_count;
@@ -111,6 +113,7 @@ inline constexpr auto& text_starts = token_tables.text_starts;
 inline constexpr auto& text_lengths = token_tables.text_lengths;
 inline constexpr auto& partners = token_tables.partners;
 inline constexpr auto& prefix_ends = token_tables.prefix_ends;
+inline constexpr auto& divisions_before = token_tables.divisions_before;
 
 // The text tokenize() was given, which the caller keeps for as long as the table is read (the
 // whole run), and the decoded contents of every string literal, one after another, decoded

@@ -49,6 +49,7 @@
 #include <type_traits>
 
 #include "lexer/lexer.h"
+#include "values/operators.h"
 
 namespace ulvane {
 
@@ -60,11 +61,6 @@ constexpr bool recorded_forms = false;
 #else
 constexpr bool recorded_forms = true;
 #endif
-
-// Token indices are kept pointer-wide inside the evaluator: they address the tables with no
-// widening on every access, and an offset from one (the operand two tokens on) folds into
-// the address that reads it. The tables and the cursor store them as int32_t.
-using Index = std::ptrdiff_t;
 
 // A value, and the index just after the tokens it was read from.
 struct Parsed {
@@ -78,11 +74,12 @@ struct Parsed {
 Parsed evaluate_by_rules(Index at);
 
 // One operation of an expression read by its steps (steps.cpp): the slots it reads, and the
-// token or step it names.
+// token or steps it names.
 struct Step {
   const double* left;
   const double* right;
   int32_t at;
+  int16_t other;
   uint8_t operation;
 };
 
@@ -187,8 +184,10 @@ constexpr bool has_short_truth(ExpressionForm form) {
   }
 }
 
-// As evaluate_by_rules(), for an expression of FORM_STEPS (steps.cpp).
+// As evaluate_by_rules(), for an expression of FORM_STEPS (steps.cpp), out of line; and its
+// truth, computed where it is tested (steps.h).
 Parsed run_steps(Index at);
+inline bool steps_hold(Index at);
 
 // As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
 // constant form, so that each form's own code stands where it is used. A division by zero
@@ -205,6 +204,7 @@ Parsed run_steps(Index at);
 // The truth of the expression of form `form` at index `at`, for a constant form as above.
 [[gnu::always_inline]] inline bool form_truth(ExpressionForm form, Index at) {
   if (has_short_truth(form)) return short_truth(form, at);
+  if (form == FORM_STEPS) return steps_hold(at);
   return evaluate_form(form, at).value != 0.0;
 }
 
@@ -247,3 +247,5 @@ template <typename Use>
 }
 
 }  // namespace ulvane
+
+#include "values/steps.h"

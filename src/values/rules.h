@@ -1,83 +1,26 @@
 // The grammar's rules, one routine per rule, from the tightest to the loosest: each reads
 // its operands and operators from the token table and returns a double at once, so parsing
-// and computing are one pass and no tree is built. Truth: a value is true when it does not
-// compare equal to 0.0 (NaN is true, -0.0 false); comparisons and logical operators give
-// exactly 1.0 or 0.0.
+// and computing are one pass and no tree is built; the operators are computed by
+// operators.h.
 //
 // The rules read an expression the first time it is met, and raise every error an
 // expression can raise. Inside them the cursor travels in registers: each routine takes the
 // index of its first token and returns its value with the index after its last one. Every
 // step is a take, so the line in force needs no bookkeeping; the cursor is written back
 // (settle_cursor()) before any error is raised. What is read again is read by its recorded
-// form (forms.h), which computes with the operators defined here.
+// form (forms.h).
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
-
 #include "lexer/lexer.h"
+#include "values/operators.h"
 #include "values/values.h"
 
-#define ULVANE_INLINE [[gnu::always_inline]] inline
-
 namespace ulvane {
-
-// Truth values are 1.0 or 0.0, computed without a branch, since comparisons in scripts
-// often go either way. Comparing two-lane vectors gives a mask of all ones or all zeros
-// per lane, and the mask ANDed with the bits of 1.0 is exactly 1.0 or +0.0: one compare
-// and one AND where a bool would be converted to a double. Only the first lane is used.
-using Lanes = double __attribute__((vector_size(16)));
-using Mask = long long __attribute__((vector_size(16)));
-
-ULVANE_INLINE Lanes lanes(double value) { return Lanes{value, 0.0}; }
-
-// The builtin rather than std::bit_cast: the web build's C++ library lacks the latter.
-ULVANE_INLINE double truth(Mask mask) {
-  return __builtin_bit_cast(Lanes, mask & __builtin_bit_cast(Mask, Lanes{1.0, 1.0}))[0];
-}
-
-ULVANE_INLINE double is_true(double value) { return truth(lanes(value) != lanes(0.0)); }
-ULVANE_INLINE double is_false(double value) { return truth(lanes(value) == lanes(0.0)); }
 
 // The errors of the rules, each raised with the cursor written back to `at` (rules.cpp).
 [[noreturn, gnu::cold]] void string_in_expression(Index at);
 [[noreturn, gnu::cold]] void expected_expression(Index at);
 [[noreturn, gnu::cold]] void missing_parenthesis(Index at);
-[[noreturn, gnu::cold]] void division_by_zero(Index at);
-
-// The binary operators below "&&", each computing as the rules do. A division by zero is
-// raised at `at`, the token just after the divisor: -0.0 compares equal to 0.0; NaN does not.
-template <TokenType op>
-ULVANE_INLINE double apply(double left, double right, [[maybe_unused]] Index at) {
-  static_assert(op >= TOKEN_PLUS && op <= TOKEN_LT);
-  if constexpr (op == TOKEN_PLUS) return left + right;
-  if constexpr (op == TOKEN_MINUS) return left - right;
-  if constexpr (op == TOKEN_STAR) return left * right;
-  if constexpr (op == TOKEN_SLASH) {
-    if (right == 0.0) division_by_zero(at);
-    return left / right;
-  }
-  if constexpr (op == TOKEN_EQ) return truth(lanes(left) == lanes(right));
-  if constexpr (op == TOKEN_NEQ) return truth(lanes(left) != lanes(right));
-  if constexpr (op == TOKEN_GT) return truth(lanes(left) > lanes(right));
-  if constexpr (op == TOKEN_LT) return truth(lanes(left) < lanes(right));
-}
-
-// Whether a comparison holds: the truth that apply() gives as 1.0 or 0.0.
-template <TokenType op>
-ULVANE_INLINE bool compares(double left, double right) {
-  static_assert(op >= TOKEN_EQ && op <= TOKEN_LT);
-  if constexpr (op == TOKEN_EQ) return left == right;
-  if constexpr (op == TOKEN_NEQ) return left != right;
-  if constexpr (op == TOKEN_GT) return left > right;
-  if constexpr (op == TOKEN_LT) return left < right;
-}
-
-// "&&" and "||" over two values, both always computed.
-ULVANE_INLINE double both(double left, double right) { return is_true(left) * is_true(right); }
-ULVANE_INLINE double either(double left, double right) {
-  return std::max(is_true(left), is_true(right));
-}
 
 // Notes the form of the expression from `at` up to `end`, which the rules have just read
 // without error (steps.cpp).

@@ -4,27 +4,34 @@
 // Steps: an expression read once by the rules, written down as the list of operations the
 // rules carried out, so that later readings carry them out without reading the tokens again.
 //
-// The steps work on an accumulator and a stack. A number or a name is not loaded until it is
-// known what it is an operand of, so that most operators take it straight from its slot: a
+// Values are computed on an accumulator and a stack. A number or a name is not loaded until it
+// is known what it is an operand of, so that most operators take it straight from its slot: a
 // binary operator reads its operands from two slots (TWO), or the accumulator and a slot
 // (OPERAND), or a slot and the accumulator (REVERSED: the left operand is one slot, read
 // after the right one is computed, which no script can tell apart: reading a slot does
 // nothing and raises nothing), or the stack and the accumulator (POPPED). Every operator is
-// computed by the rules' own routine (apply(), both(), either()), and the steps come in the
-// order the rules apply the operators, so each division that can fail fails first where the
-// rules' first failing division does, and raises at the same token.
+// computed by the rules' own routine (apply(), compares(), both(), either()), and the steps
+// come in the order the rules apply the operators, so each division that can fail fails
+// first where the rules' first failing division does, and raises at the same token.
 //
-// "&&" and "||": the rules compute both sides. Where the right side can raise no error, a
-// left side that decides the result jumps past it (AND_SKIP, OR_SKIP), which no script can
-// tell apart; else both are computed and combined from the stack.
+// "&&", "||" and "!" over what decides a truth are jumps: each comparison, or other operand,
+// of "&&" and "||" is a test with two exits, one taken when it holds and one when not, to the
+// next test that can still decide the result or to the result itself; "!" swaps the exits.
+// Only the tests that decide are read, which no script can tell apart where the tests passed
+// over can raise no error; where a right side can (a division whose divisor is no nonzero
+// literal), both sides are computed as the rules compute them, and combined from the stack.
 #include <array>
+#include <utility>
 
 #include "values/rules.h"
 
 namespace ulvane {
 
 ValueTables value_tables;
+std::array<double, MAX_TOKENS> step_stack;
 static constexpr auto& steps = value_tables.steps;
+
+using namespace step_operations;
 
 Variable* find_token_variable(int32_t token) {
   int index = find_variable(token_text(token));
@@ -38,208 +45,119 @@ const double* operand_slot(int32_t token) {
   return operand_slots[token];
 }
 
+// Out of line: a value is read at statements that have their own uses for every register.
+[[gnu::noinline]] Parsed run_steps(Index at) { return run_steps_for<false>(at); }
+
+// Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
+// steps where the rules compute. It reads only expressions the rules have read without error.
 namespace {
 
-// The operations. A binary operator's ways of reading its operands are numbered after
-// BINARY, by way and then by operator (the tokens TOKEN_PLUS to TOKEN_LT, in order).
-enum Operation : uint8_t {
-  LOAD,         // acc = *left
-  LOAD_NEGATE,  // acc = -*left
-  LOAD_NOT,     // acc = !*left
-  NEGATE,       // acc = -acc
-  NOT,          // acc = !acc
-  TRUTH,        // acc = 1.0 if acc is true, else 0.0
-  TRUTH_OF,     // acc = 1.0 if *left is true, else 0.0
-  PUSH,         // push acc
-  AND_SKIP,     // acc false: acc = 0.0 and go on at step `at`
-  OR_SKIP,      // acc true: acc = 1.0 and go on at step `at`
-  AND_POPPED,   // acc = popped && acc
-  OR_POPPED,    // acc = popped || acc
-  END,          // the value is acc, and the expression ends at token `at`
-  BINARY,
+// Exits of tests not yet known, as a list threaded through the steps' own exit fields: an
+// element is a step's index times two, plus one for its `other` exit; each such field holds
+// the next element, the last one -1.
+struct Exits {
+  int32_t head = -1;
+  int32_t tail = -1;
 };
-enum Way : uint8_t {
-  TWO,          // acc = *left op *right
-  OPERAND,      // acc = acc op *right
-  REVERSED,     // acc = *left op acc
-  POPPED,       // acc = popped op acc
-  // A comparison read as TWO or OPERAND, then AND_SKIP or OR_SKIP, as one step: the value is
-  // only kept when the skip jumps, since every step that can follow otherwise sets acc.
-  TWO_AND,
-  TWO_OR,
-  OPERAND_AND,
-  OPERAND_OR,
-};
-constexpr int OPERATORS = TOKEN_LT - TOKEN_PLUS + 1;
 
-constexpr int binary(int op, Way way) { return BINARY + way * OPERATORS + (op - TOKEN_PLUS); }
-static_assert(binary(TOKEN_LT, OPERAND_OR) <= UINT8_MAX);
-
-// The stack of values kept while others are computed; steps push at most once per token.
-std::array<double, MAX_TOKENS> stack;
-
-// What compiling part of an expression gave.
+// What compiling part of an expression gave: a slot not loaded yet, or a value in the
+// accumulator, or exits. `negated` says the value is "!" of the slot or of the comparison.
 struct Piece {
-  const double* slot;  // a number or a name not loaded yet; null once in the accumulator
-  bool literal;        // the slot is a number literal's
-  bool truth;          // its value is exactly 1.0 or +0.0
-  bool raises;         // it may raise a division by zero
+  const double* slot = nullptr;
+  int32_t comparison = -1;  // the last step written, a comparison that gives the value
+  bool negated = false;
+  bool jumps = false;  // the piece is its exits: no value is in the accumulator
+  Exits when_true;
+  Exits when_false;
 };
 
 }  // namespace
 
-// Each operation ends by going straight to the next one's code through a table of the
-// addresses of the operations' code (a GNU extension that GCC and Clang both have), rather
-// than back to one switch: one indirect jump per step, each predicted on its own.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
-
-#define ULVANE_NEXT goto *code[(++step)->operation]
-#define ULVANE_JUMP(TO)                  \
-  do {                                   \
-    step = &steps[TO];                   \
-    goto *code[step->operation];         \
-  } while (false)
-
-#define ULVANE_OPERATORS(WAY)                                                   \
-  &&WAY##_plus, &&WAY##_minus, &&WAY##_star, &&WAY##_slash, &&WAY##_eq,         \
-      &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
-#define ULVANE_COMPARISONS(WAY) \
-  &&unused, &&unused, &&unused, &&unused, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
-
-#define ULVANE_BINARY(NAME, OP)                                    \
-  two_##NAME : acc = apply<OP>(*step->left, *step->right, step->at); \
-  ULVANE_NEXT;                                                     \
-  operand_##NAME : acc = apply<OP>(acc, *step->right, step->at);   \
-  ULVANE_NEXT;                                                     \
-  reversed_##NAME : acc = apply<OP>(*step->left, acc, step->at);   \
-  ULVANE_NEXT;                                                     \
-  popped_##NAME : acc = apply<OP>(*--top, acc, step->at);          \
-  ULVANE_NEXT;
-
-#define ULVANE_TEST(NAME, OP)                                                        \
-  two_and_##NAME : if (!compares<OP>(*step->left, *step->right)) {                   \
-    acc = 0.0;                                                                       \
-    ULVANE_JUMP(step->at);                                                           \
-  }                                                                                  \
-  ULVANE_NEXT;                                                                       \
-  two_or_##NAME : if (compares<OP>(*step->left, *step->right)) {                     \
-    acc = 1.0;                                                                       \
-    ULVANE_JUMP(step->at);                                                           \
-  }                                                                                  \
-  ULVANE_NEXT;                                                                       \
-  operand_and_##NAME : if (!compares<OP>(acc, *step->right)) {                       \
-    acc = 0.0;                                                                       \
-    ULVANE_JUMP(step->at);                                                           \
-  }                                                                                  \
-  ULVANE_NEXT;                                                                       \
-  operand_or_##NAME : if (compares<OP>(acc, *step->right)) {                         \
-    acc = 1.0;                                                                       \
-    ULVANE_JUMP(step->at);                                                           \
-  }                                                                                  \
-  ULVANE_NEXT;
-
-Parsed run_steps(Index at) {
-  static constexpr const void* code[] = {
-      &&load, &&load_negate, &&load_not, &&negate, &&not_, &&truth, &&truth_of, &&push,
-      &&and_skip, &&or_skip, &&and_popped, &&or_popped, &&end,
-      ULVANE_OPERATORS(two), ULVANE_OPERATORS(operand), ULVANE_OPERATORS(reversed),
-      ULVANE_OPERATORS(popped), ULVANE_COMPARISONS(two_and), ULVANE_COMPARISONS(two_or),
-      ULVANE_COMPARISONS(operand_and), ULVANE_COMPARISONS(operand_or)};
-  static_assert(std::size(code) == binary(TOKEN_LT, OPERAND_OR) + 1);
-  const Step* step = &steps[at];
-  double acc = 0.0;
-  double* top = stack.data();
-  goto *code[step->operation];
-load:
-  acc = *step->left;
-  ULVANE_NEXT;
-load_negate:
-  // A sign flip, so -0 is -0.0.
-  acc = -*step->left;
-  ULVANE_NEXT;
-load_not:
-  acc = is_false(*step->left);
-  ULVANE_NEXT;
-negate:
-  acc = -acc;
-  ULVANE_NEXT;
-not_:
-  acc = is_false(acc);
-  ULVANE_NEXT;
-truth:
-  acc = is_true(acc);
-  ULVANE_NEXT;
-truth_of:
-  acc = is_true(*step->left);
-  ULVANE_NEXT;
-push:
-  *top++ = acc;
-  ULVANE_NEXT;
-and_skip:
-  if (acc == 0.0) {
-    acc = 0.0;
-    ULVANE_JUMP(step->at);
-  }
-  ULVANE_NEXT;
-or_skip:
-  if (acc != 0.0) {
-    acc = 1.0;
-    ULVANE_JUMP(step->at);
-  }
-  ULVANE_NEXT;
-and_popped:
-  acc = both(*--top, acc);
-  ULVANE_NEXT;
-or_popped:
-  acc = either(*--top, acc);
-  ULVANE_NEXT;
-end:
-  return {acc, step->at};
-  ULVANE_BINARY(plus, TOKEN_PLUS)
-  ULVANE_BINARY(minus, TOKEN_MINUS)
-  ULVANE_BINARY(star, TOKEN_STAR)
-  ULVANE_BINARY(slash, TOKEN_SLASH)
-  ULVANE_BINARY(eq, TOKEN_EQ)
-  ULVANE_BINARY(neq, TOKEN_NEQ)
-  ULVANE_BINARY(gt, TOKEN_GT)
-  ULVANE_BINARY(lt, TOKEN_LT)
-  ULVANE_TEST(eq, TOKEN_EQ)
-  ULVANE_TEST(neq, TOKEN_NEQ)
-  ULVANE_TEST(gt, TOKEN_GT)
-  ULVANE_TEST(lt, TOKEN_LT)
-unused:
-  // No step holds an operation without code.
-  __builtin_unreachable();
-}
-
-#undef ULVANE_NEXT
-#undef ULVANE_JUMP
-#undef ULVANE_OPERATORS
-#undef ULVANE_COMPARISONS
-#undef ULVANE_BINARY
-#undef ULVANE_TEST
-#pragma GCC diagnostic pop
-
-// Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
-// steps where the rules compute. It reads only expressions the rules have read without error.
 static Index token;       // the next token to read
 static int32_t written;   // the next step to write
 static int32_t room;      // steps are written below this index
 static bool fits;         // every step so far had room
 
-static void write(Operation operation, const double* left = nullptr,
-                  const double* right = nullptr, int32_t at = 0) {
+static void write(int operation, const double* left = nullptr, const double* right = nullptr,
+                  int32_t at = 0) {
   if (written < room) {
-    steps[written++] = {left, right, at, operation};
+    steps[written++] = {left, right, at, 0, static_cast<uint8_t>(operation)};
   } else {
     fits = false;
   }
 }
 
-static Piece load(Piece piece) {
-  if (piece.slot) write(LOAD, piece.slot);
-  return {nullptr, false, piece.truth, piece.raises};
+static int32_t next_exit(int32_t exit) {
+  const Step& step = steps[exit >> 1];
+  return exit & 1 ? step.other : step.at;
+}
+
+static void set_exit(int32_t exit, int32_t to) {
+  Step& step = steps[exit >> 1];
+  if (exit & 1) {
+    step.other = static_cast<int16_t>(to);
+  } else {
+    step.at = to;
+  }
+}
+
+// Every exit of the list goes on at step `to`.
+static void go_on_at(Exits exits, int32_t to) {
+  for (int32_t exit = exits.head; exit >= 0;) {
+    int32_t next = next_exit(exit);
+    set_exit(exit, to);
+    exit = next;
+  }
+}
+
+static Exits joined(Exits first, Exits second) {
+  if (first.head < 0) return second;
+  if (second.head < 0) return first;
+  set_exit(first.tail, second.head);
+  return {first.head, second.tail};
+}
+
+// The piece's value in the accumulator.
+static Piece value_of(Piece piece) {
+  if (piece.jumps) {
+    int32_t at = written;
+    write(TRUE_VALUE, nullptr, nullptr, at + 2);
+    write(FALSE_VALUE);
+    if (fits) {
+      go_on_at(piece.when_true, at);
+      go_on_at(piece.when_false, at + 1);
+    }
+  } else if (piece.slot) {
+    write(piece.negated ? LOAD_NOT : LOAD, piece.slot);
+  } else if (piece.negated) {
+    write(NOT);
+  }
+  return {};
+}
+
+// The piece as exits: a test of its slot, its comparison or its value.
+static Piece exits_of(Piece piece) {
+  if (piece.jumps) return piece;
+  int32_t test;
+  if (piece.slot) {
+    test = written;
+    write(TEST_SLOT, piece.slot);
+  } else if (piece.comparison >= 0) {
+    test = piece.comparison;
+    steps[test].operation = static_cast<uint8_t>(steps[test].operation + (TEST_TWO - TWO) * OPERATORS);
+  } else {
+    test = written;
+    write(TEST_VALUE);
+  }
+  if (!fits) return {};
+  Piece exits;
+  exits.jumps = true;
+  exits.when_true = {test * 2, test * 2};
+  exits.when_false = {test * 2 + 1, test * 2 + 1};
+  set_exit(test * 2, -1);
+  set_exit(test * 2 + 1, -1);
+  if (piece.negated) std::swap(exits.when_true, exits.when_false);
+  return exits;
 }
 
 static Piece compile_expression();
@@ -247,16 +165,32 @@ static Piece compile_expression();
 // unary = "!" unary | "-" unary | primary
 static Piece compile_unary() {
   uint8_t type = token_types[token];
-  if (type == TOKEN_NOT || type == TOKEN_MINUS) {
+  if (type == TOKEN_NOT) {
     ++token;
     Piece operand = compile_unary();
-    bool negates = type == TOKEN_MINUS;
-    if (operand.slot) {
-      write(negates ? LOAD_NEGATE : LOAD_NOT, operand.slot);
-    } else {
-      write(negates ? NEGATE : NOT);
+    if (operand.jumps) {
+      std::swap(operand.when_true, operand.when_false);
+      return operand;
     }
-    return {nullptr, false, !negates, operand.raises};
+    bool pending = operand.slot || (operand.comparison >= 0 && operand.comparison == written - 1);
+    if (pending && !operand.negated) {
+      operand.negated = true;
+      return operand;
+    }
+    value_of(operand);
+    write(NOT);
+    return {};
+  }
+  if (type == TOKEN_MINUS) {
+    ++token;
+    Piece operand = compile_unary();
+    if (operand.slot && !operand.negated) {
+      write(LOAD_NEGATE, operand.slot);
+    } else {
+      value_of(operand);
+      write(NEGATE);
+    }
+    return {};
   }
   if (type == TOKEN_LPAREN) {
     ++token;
@@ -265,42 +199,45 @@ static Piece compile_unary() {
     return inner;
   }
   // A number, or a name the rules found.
-  const double* slot = operand_slot(static_cast<int32_t>(token));
-  if (!slot) fits = false;
-  bool literal = type == TOKEN_NUMBER;
+  Piece operand;
+  operand.slot = operand_slot(static_cast<int32_t>(token));
+  if (!operand.slot) fits = false;
   ++token;
-  return {slot, literal, false, false};
+  return operand;
 }
+
+static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
 
 // The binary operator `op` between `left`, compiled, and the operand `next` compiles.
 template <Piece (*next)()>
 static Piece binary_operator(int op, Piece left) {
-  Piece right;
-  if (left.slot) {
-    right = next();
+  if (plain_slot(left)) {
+    Piece right = next();
     auto at = static_cast<int32_t>(token);
-    if (right.slot) {
-      write(static_cast<Operation>(binary(op, TWO)), left.slot, right.slot, at);
+    if (plain_slot(right)) {
+      write(binary(op, TWO), left.slot, right.slot, at);
     } else {
-      write(static_cast<Operation>(binary(op, REVERSED)), left.slot, nullptr, at);
+      value_of(right);
+      write(binary(op, REVERSED), left.slot, nullptr, at);
     }
   } else {
     // The left operand is kept while the right one is computed, unless that is one slot.
+    value_of(left);
     int32_t push = written;
     write(PUSH);
-    right = next();
+    Piece right = next();
     auto at = static_cast<int32_t>(token);
-    if (right.slot) {
+    if (plain_slot(right)) {
       written = push;
-      write(static_cast<Operation>(binary(op, OPERAND)), nullptr, right.slot, at);
+      write(binary(op, OPERAND), nullptr, right.slot, at);
     } else {
-      write(static_cast<Operation>(binary(op, POPPED)), nullptr, nullptr, at);
+      value_of(right);
+      write(binary(op, POPPED), nullptr, nullptr, at);
     }
   }
-  // A divisor that is a nonzero number literal never makes the division fail.
-  bool safe_divisor = right.literal && *right.slot != 0.0;
-  bool raises = left.raises || right.raises || (op == TOKEN_SLASH && !safe_divisor);
-  return {nullptr, false, binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON, raises};
+  Piece result;
+  if (fits && binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON) result.comparison = written - 1;
+  return result;
 }
 
 // factor = unary { ("*" | "/") unary }
@@ -330,27 +267,47 @@ static Piece compile_comparison() {
   return left;
 }
 
-// "&&" (and) or "||" between `left`, compiled, and the operand `next` compiles.
+// Whether the right operand of "&&" (and_operand) or "||" that starts at `at` holds a
+// division that may divide by zero. Its parenthesised parts are stepped over whole, so the
+// walk is linear in the operand's own tokens.
+static bool may_raise(Index at, bool and_operand) {
+  Index end = at;
+  for (;;) {
+    uint8_t type = token_types[end];
+    if (type == TOKEN_LPAREN) {
+      end = partners[end] + 1;
+      continue;
+    }
+    bool inside = type == TOKEN_IDENTIFIER || type == TOKEN_NUMBER || type == TOKEN_NOT ||
+                  (type >= TOKEN_PLUS && type <= TOKEN_LT) || (!and_operand && type == TOKEN_AND);
+    if (!inside) break;
+    ++end;
+  }
+  return divisions_before[end] != divisions_before[at];
+}
+
+// "&&" (and_operator) or "||" between `left`, compiled, and the operand `next` compiles.
 template <Piece (*next)()>
 static Piece logical_operator(bool and_operator, Piece left) {
-  load(left);
-  int32_t decision = written;
-  write(and_operator ? AND_SKIP : OR_SKIP);
-  Piece right = next();
-  if (right.raises) {
+  if (may_raise(token, and_operator)) {
     // Both sides are computed: the left one is kept while the right one is.
-    if (fits) steps[decision].operation = PUSH;
-    load(right);
+    value_of(left);
+    write(PUSH);
+    value_of(next());
     write(and_operator ? AND_POPPED : OR_POPPED);
-  } else {
-    if (right.slot) {
-      write(TRUTH_OF, right.slot);
-    } else if (!right.truth) {
-      write(TRUTH);
-    }
-    if (fits) steps[decision].at = written;
+    return {};
   }
-  return {nullptr, false, true, left.raises || right.raises};
+  left = exits_of(left);
+  // The left side decides when "&&" is false or "||" true; else the right side does.
+  if (fits) go_on_at(and_operator ? left.when_true : left.when_false, written);
+  Piece right = exits_of(next());
+  if (!fits) return {};
+  if (and_operator) {
+    right.when_false = joined(left.when_false, right.when_false);
+  } else {
+    right.when_true = joined(left.when_true, right.when_true);
+  }
+  return right;
 }
 
 // logic_and = comparison { "&&" comparison }
@@ -373,83 +330,37 @@ static Piece compile_expression() {
   return left;
 }
 
-static bool skips(uint8_t operation) { return operation == AND_SKIP || operation == OR_SKIP; }
-
-static bool jumps(uint8_t operation) {
-  return skips(operation) || (operation >= binary(TOKEN_PLUS, TWO_AND) &&
-                              (operation - BINARY) % OPERATORS >= TOKEN_EQ - TOKEN_PLUS);
-}
-
-// A "!" that no jump lands on, after "==" or "!=", is folded into it; a comparison read as
-// TWO or OPERAND, followed by a skip that no jump lands on, becomes one step (TWO_AND and its
-// kin). The steps from `at` up to `written` close up and every jump is
-// moved with its target. Linear: one pass to mark landings, one to close up, one to move.
-static void fuse_tests(int32_t at) {
-  static std::array<bool, MAX_TOKENS + 1> landed;
-  static std::array<int32_t, MAX_TOKENS + 1> moved_to;
-  for (int32_t i = at; i < written; ++i) landed[i] = false;
-  for (int32_t i = at; i < written; ++i) {
-    if (skips(steps[i].operation)) landed[steps[i].at] = true;
-  }
-  int32_t out = at;
-  for (int32_t i = at; i < written; ++i) {
-    Step step = steps[i];
-    moved_to[i] = out;
-    int way = (step.operation - BINARY) / OPERATORS;
-    int op = (step.operation - BINARY) % OPERATORS + TOKEN_PLUS;
-    bool comparison = step.operation >= BINARY && way <= POPPED &&
-                      binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON;
-    // "!" after "==" or "!=" is the other one: the same truth, exactly.
-    if (comparison && (op == TOKEN_EQ || op == TOKEN_NEQ) && i + 1 < written &&
-        steps[i + 1].operation == NOT && !landed[i + 1]) {
-      op = op == TOKEN_EQ ? TOKEN_NEQ : TOKEN_EQ;
-      step.operation = static_cast<uint8_t>(binary(op, static_cast<Way>(way)));
-      moved_to[++i] = out;
-    }
-    if (comparison && (way == TWO || way == OPERAND) && i + 1 < written &&
-        skips(steps[i + 1].operation) && !landed[i + 1]) {
-      bool and_skip = steps[i + 1].operation == AND_SKIP;
-      Way fused = way == TWO ? (and_skip ? TWO_AND : TWO_OR) : (and_skip ? OPERAND_AND : OPERAND_OR);
-      step.operation = static_cast<uint8_t>(binary(op, fused));
-      step.at = steps[i + 1].at;
-      moved_to[++i] = out;
-    }
-    steps[out++] = step;
-  }
-  written = out;
-  for (int32_t i = at; i < written; ++i) {
-    if (jumps(steps[i].operation)) steps[i].at = moved_to[steps[i].at];
-  }
-}
-
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
-// step `at` on; returns whether they fit below step end + 1. A jump that lands on a jump of
-// its own kind, which would jump again with the same value, goes straight to that one's end;
-// one that lands on a skip of the other kind, which would not jump, goes on just after it.
+// step `at` on; returns whether they fit below step end + 1. An expression that ends in
+// exits ends in two steps, one for each value.
 static bool compile(int32_t at, int32_t end) {
   token = at;
   written = at;
   room = end + 1;
   fits = true;
-  load(compile_expression());
-  write(END, nullptr, nullptr, end);
-  if (!fits || token != end) return false;
-  for (int32_t i = written - 1; i >= at; --i) {
-    uint8_t operation = steps[i].operation;
-    if (skips(operation)) {
-      // Later jumps are final already; a skip is always followed by the start of an
-      // operand, so the step after one of the other kind is no skip.
-      int32_t target = steps[i].at;
-      if (steps[target].operation == operation) {
-        target = steps[target].at;
-      } else if (skips(steps[target].operation)) {
-        ++target;
-      }
-      steps[i].at = target;
+  Piece whole = compile_expression();
+  if (whole.jumps || whole.negated) {
+    whole = exits_of(whole);
+    int32_t returns = written;
+    write(RETURN_TRUE, nullptr, nullptr, end);
+    write(RETURN_FALSE, nullptr, nullptr, end);
+    if (fits) {
+      go_on_at(whole.when_true, returns);
+      go_on_at(whole.when_false, returns + 1);
+    }
+  } else {
+    value_of(whole);
+    // A value that a binary operator gives last ends the expression in that operator's step.
+    Step& last = steps[written - 1];
+    int way = (last.operation - BINARY) / OPERATORS;
+    if (fits && written > at && last.operation >= BINARY && way <= POPPED) {
+      last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
+      last.other = static_cast<int16_t>(end);
+    } else {
+      write(END, nullptr, nullptr, end);
     }
   }
-  fuse_tests(at);
-  return true;
+  return fits && token == end;
 }
 
 // The form of the expression from `at` up to `end`, read once without error.
