@@ -90,6 +90,7 @@ struct ValueTables {
   std::array<const double*, MAX_TOKENS> operand_slots;
   std::array<uint8_t, MAX_TOKENS> expression_forms;
   std::array<Step, MAX_TOKENS> steps;
+  std::array<int32_t, MAX_TOKENS> expression_ends;
 };
 extern ValueTables value_tables;
 

@@ -28,8 +28,10 @@
 namespace ulvane {
 
 ValueTables value_tables;
-std::array<double, MAX_TOKENS> step_stack;
+// The stack of values kept while others are computed; steps push at most once per token.
+static std::array<double, MAX_TOKENS> step_stack;
 static constexpr auto& steps = value_tables.steps;
+static constexpr auto& expression_ends = value_tables.expression_ends;
 
 using namespace step_operations;
 
@@ -45,8 +47,111 @@ const double* operand_slot(int32_t token) {
   return operand_slots[token];
 }
 
-// Out of line: a value is read at statements that have their own uses for every register.
-[[gnu::noinline]] Parsed run_steps(Index at) { return run_steps_for<false>(at); }
+#define ULVANE_GO(TO) step = &steps[TO] - 1
+
+#define ULVANE_FINISH(VALUE, END)        \
+  if constexpr (want_truth) {            \
+    return (VALUE) != 0.0;               \
+  } else {                               \
+    return Parsed{(VALUE), (END)};       \
+  }
+
+#define ULVANE_BINARY_CASES(OP)                                                                 \
+  case binary(OP, TWO): acc = apply<OP>(*step->left, *step->right, step->at); break;            \
+  case binary(OP, OPERAND): acc = apply<OP>(acc, *step->right, step->at); break;                \
+  case binary(OP, REVERSED): acc = apply<OP>(*step->left, acc, step->at); break;                \
+  case binary(OP, POPPED): acc = apply<OP>(*--top, acc, step->at); break;                      \
+  case binary(OP, TWO_END):                                                                     \
+    ULVANE_FINISH(apply<OP>(*step->left, *step->right, step->at), step->other)                  \
+  case binary(OP, OPERAND_END): ULVANE_FINISH(apply<OP>(acc, *step->right, step->at), step->other) \
+  case binary(OP, REVERSED_END):                                                                \
+    ULVANE_FINISH(apply<OP>(*step->left, acc, step->at), step->other)                           \
+  case binary(OP, POPPED_END): {                                                                \
+    double left = *--top;                                                                       \
+    ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other)                                  \
+  }
+
+// Which way a test goes is a branch, not an index computed from its truth: the processor
+// predicts the branch and reads the next step before the comparison is done.
+#define ULVANE_TEST(HOLDS)                                                        \
+  {                                                                               \
+    int32_t next;                                                                 \
+    if (HOLDS) {                                                                  \
+      next = step->at;                                                            \
+    } else {                                                                      \
+      next = step->other;                                                         \
+    }                                                                             \
+    if (next < 0) {                                                               \
+      ULVANE_FINISH(next == EXIT_TRUE ? 1.0 : 0.0, expression_ends[start])        \
+    }                                                                             \
+    ULVANE_GO(next);                                                              \
+    break;                                                                        \
+  }
+
+#define ULVANE_TEST_CASES(OP)                                                               \
+  case binary(OP, TEST_TWO): ULVANE_TEST(compares<OP>(*step->left, *step->right))           \
+  case binary(OP, TEST_OPERAND): ULVANE_TEST(compares<OP>(acc, *step->right))               \
+  case binary(OP, TEST_REVERSED): ULVANE_TEST(compares<OP>(*step->left, acc))               \
+  case binary(OP, TEST_POPPED): {                                                           \
+    double left = *--top;                                                                   \
+    ULVANE_TEST(compares<OP>(left, acc))                                                    \
+  }
+
+// The value of the steps from step `at` on, with the token after them (want_truth false), or
+// their truth.
+template <bool want_truth>
+static auto run_from([[maybe_unused]] Index start, const Step* step) {
+  double acc = 0.0;
+  double* top = step_stack.data();
+  for (;; ++step) {
+    switch (step->operation) {
+      case TEST_LESS: ULVANE_TEST(*step->left < *step->right)
+      case TEST_EQUAL: ULVANE_TEST(*step->left == *step->right)
+      case LOAD: acc = *step->left; break;
+      // A sign flip, so -0 is -0.0.
+      case LOAD_NEGATE: acc = -*step->left; break;
+      case LOAD_NOT: acc = is_false(*step->left); break;
+      case NEGATE: acc = -acc; break;
+      case NOT: acc = is_false(acc); break;
+      case PUSH: *top++ = acc; break;
+      case AND_POPPED: acc = both(*--top, acc); break;
+      case OR_POPPED: acc = either(*--top, acc); break;
+      case TRUE_VALUE:
+        acc = 1.0;
+        ULVANE_GO(step->at);
+        break;
+      case FALSE_VALUE: acc = 0.0; break;
+      case TEST_VALUE: ULVANE_TEST(acc != 0.0)
+      case END: ULVANE_FINISH(acc, step->at)
+      ULVANE_BINARY_CASES(TOKEN_PLUS)
+      ULVANE_BINARY_CASES(TOKEN_MINUS)
+      ULVANE_BINARY_CASES(TOKEN_STAR)
+      ULVANE_BINARY_CASES(TOKEN_SLASH)
+      ULVANE_BINARY_CASES(TOKEN_EQ)
+      ULVANE_BINARY_CASES(TOKEN_NEQ)
+      ULVANE_BINARY_CASES(TOKEN_GT)
+      ULVANE_BINARY_CASES(TOKEN_LT)
+      ULVANE_TEST_CASES(TOKEN_EQ)
+      ULVANE_TEST_CASES(TOKEN_NEQ)
+      ULVANE_TEST_CASES(TOKEN_GT)
+      ULVANE_TEST_CASES(TOKEN_LT)
+      default:
+        // The table holds the operations above alone.
+        __builtin_unreachable();
+    }
+  }
+}
+
+Parsed run_steps(Index at) { return run_from<false>(at, &steps[at]); }
+
+bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
+
+#undef ULVANE_GO
+#undef ULVANE_FINISH
+#undef ULVANE_BINARY_CASES
+#undef ULVANE_TEST
+#undef ULVANE_TEST_CASES
+
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
 // steps where the rules compute. It reads only expressions the rules have read without error.
@@ -137,14 +242,26 @@ static Piece value_of(Piece piece) {
 
 // The piece as exits: a test of its slot, its comparison or its value.
 static Piece exits_of(Piece piece) {
+  static constexpr double zero = 0.0;
   if (piece.jumps) return piece;
   int32_t test;
+  bool swapped = piece.negated;
   if (piece.slot) {
     test = written;
-    write(TEST_SLOT, piece.slot);
+    write(TEST_EQUAL, piece.slot, &zero);
+    swapped = !swapped;
   } else if (piece.comparison >= 0) {
     test = piece.comparison;
-    steps[test].operation = static_cast<uint8_t>(steps[test].operation + (TEST_TWO - TWO) * OPERATORS);
+    Step& step = steps[test];
+    int way = (step.operation - BINARY) / OPERATORS;
+    int op = (step.operation - BINARY) % OPERATORS + TOKEN_PLUS;
+    if (way == TWO) {
+      step.operation = op == TOKEN_EQ || op == TOKEN_NEQ ? TEST_EQUAL : TEST_LESS;
+      if (op == TOKEN_NEQ) swapped = !swapped;
+      if (op == TOKEN_GT) std::swap(step.left, step.right);
+    } else {
+      step.operation = static_cast<uint8_t>(binary(op, way + TEST_TWO - TWO));
+    }
   } else {
     test = written;
     write(TEST_VALUE);
@@ -156,7 +273,7 @@ static Piece exits_of(Piece piece) {
   exits.when_false = {test * 2 + 1, test * 2 + 1};
   set_exit(test * 2, -1);
   set_exit(test * 2 + 1, -1);
-  if (piece.negated) std::swap(exits.when_true, exits.when_false);
+  if (swapped) std::swap(exits.when_true, exits.when_false);
   return exits;
 }
 
@@ -332,21 +449,19 @@ static Piece compile_expression() {
 
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
 // step `at` on; returns whether they fit below step end + 1. An expression that ends in
-// exits ends in two steps, one for each value.
+// exits ends where they go: EXIT_TRUE or EXIT_FALSE.
 static bool compile(int32_t at, int32_t end) {
   token = at;
   written = at;
   room = end + 1;
   fits = true;
   Piece whole = compile_expression();
+  expression_ends[at] = end;
   if (whole.jumps || whole.negated) {
     whole = exits_of(whole);
-    int32_t returns = written;
-    write(RETURN_TRUE, nullptr, nullptr, end);
-    write(RETURN_FALSE, nullptr, nullptr, end);
     if (fits) {
-      go_on_at(whole.when_true, returns);
-      go_on_at(whole.when_false, returns + 1);
+      go_on_at(whole.when_true, EXIT_TRUE);
+      go_on_at(whole.when_false, EXIT_FALSE);
     }
   } else {
     value_of(whole);
