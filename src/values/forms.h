@@ -78,6 +78,7 @@ Parsed evaluate_by_rules(Index at);
 struct Step {
   const double* left;
   const double* right;
+  const double* third;
   int32_t at;
   int16_t other;
   uint8_t operation;

@@ -71,6 +71,19 @@ const double* operand_slot(int32_t token) {
     ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other)                                  \
   }
 
+#define ULVANE_PAIR_CASES(FIRST, SECOND)                                                  \
+  case pair(FIRST, SECOND, PAIR_OPERAND):                                                 \
+    ULVANE_FINISH(apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step->third, 0), \
+                  step->other)                                                            \
+  case pair(FIRST, SECOND, PAIR_REVERSED):                                                \
+    ULVANE_FINISH(apply<SECOND>(*step->third, apply<FIRST>(*step->left, *step->right, 0), 0), \
+                  step->other)
+
+#define ULVANE_PAIRS_AFTER(FIRST)          \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_PLUS)     \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_MINUS)    \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_STAR)
+
 // Which way a test goes is a branch, not an index computed from its truth: the processor
 // predicts the branch and reads the next step before the comparison is done.
 #define ULVANE_TEST(HOLDS)                                                        \
@@ -135,6 +148,9 @@ static auto run_from([[maybe_unused]] Index start, const Step* step) {
       ULVANE_TEST_CASES(TOKEN_NEQ)
       ULVANE_TEST_CASES(TOKEN_GT)
       ULVANE_TEST_CASES(TOKEN_LT)
+      ULVANE_PAIRS_AFTER(TOKEN_PLUS)
+      ULVANE_PAIRS_AFTER(TOKEN_MINUS)
+      ULVANE_PAIRS_AFTER(TOKEN_STAR)
       default:
         // The table holds the operations above alone.
         __builtin_unreachable();
@@ -151,6 +167,8 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_BINARY_CASES
 #undef ULVANE_TEST
 #undef ULVANE_TEST_CASES
+#undef ULVANE_PAIR_CASES
+#undef ULVANE_PAIRS_AFTER
 
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
@@ -186,7 +204,7 @@ static bool fits;         // every step so far had room
 static void write(int operation, const double* left = nullptr, const double* right = nullptr,
                   int32_t at = 0) {
   if (written < room) {
-    steps[written++] = {left, right, at, 0, static_cast<uint8_t>(operation)};
+    steps[written++] = {left, right, nullptr, at, 0, static_cast<uint8_t>(operation)};
   } else {
     fits = false;
   }
@@ -447,6 +465,33 @@ static Piece compile_expression() {
   return left;
 }
 
+// The operator and way of a binary operator's step, or false.
+static bool binary_step(const Step& step, int& op, int& way) {
+  if (step.operation < BINARY || step.operation >= PAIRS) return false;
+  op = (step.operation - BINARY) % OPERATORS + TOKEN_PLUS;
+  way = (step.operation - BINARY) / OPERATORS;
+  return true;
+}
+
+// The last two steps of an expression from `at` on, a "+", "-" or "*" between two slots and
+// one of them between that and a third slot, ending the expression, become one step. No jump
+// lands on the last one: it follows a step of two slots.
+static void join_last_pair(int32_t at) {
+  if (written - at < 2) return;
+  Step& first = steps[written - 2];
+  const Step& last = steps[written - 1];
+  int first_op, first_way, last_op, last_way;
+  if (!binary_step(first, first_op, first_way) || !binary_step(last, last_op, last_way)) return;
+  auto arithmetic = [](int op) { return op >= TOKEN_PLUS && op <= TOKEN_STAR; };
+  if (first_way != TWO || !arithmetic(first_op) || !arithmetic(last_op)) return;
+  if (last_way != OPERAND_END && last_way != REVERSED_END) return;
+  Pair way = last_way == OPERAND_END ? PAIR_OPERAND : PAIR_REVERSED;
+  first.third = way == PAIR_OPERAND ? last.right : last.left;
+  first.other = last.other;
+  first.operation = static_cast<uint8_t>(pair(first_op, last_op, way));
+  --written;
+}
+
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
 // step `at` on; returns whether they fit below step end + 1. An expression that ends in
 // exits ends where they go: EXIT_TRUE or EXIT_FALSE.
@@ -471,6 +516,7 @@ static bool compile(int32_t at, int32_t end) {
     if (fits && written > at && last.operation >= BINARY && way <= POPPED) {
       last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
       last.other = static_cast<int16_t>(end);
+      join_last_pair(at);
     } else {
       write(END, nullptr, nullptr, end);
     }

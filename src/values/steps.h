@@ -61,7 +61,17 @@ constexpr int32_t EXIT_TRUE = -1;
 constexpr int32_t EXIT_FALSE = -2;
 
 constexpr int binary(int op, int way) { return BINARY + way * OPERATORS + (op - TOKEN_PLUS); }
-static_assert(binary(TOKEN_LT, POPPED_END) <= UINT8_MAX);
+
+// Two operators of "+", "-" and "*" as the last step of an expression, the first between two
+// slots and the second between that and a third slot, after it (PAIR_OPERAND) or before it
+// (PAIR_REVERSED); the expression ends at token `other`.
+enum Pair : uint8_t { PAIR_OPERAND, PAIR_REVERSED };
+constexpr int PAIR_OPERATORS = TOKEN_STAR - TOKEN_PLUS + 1;
+constexpr int PAIRS = binary(TOKEN_LT, POPPED_END) + 1;
+constexpr int pair(int first, int second, Pair way) {
+  return PAIRS + (way * PAIR_OPERATORS + (first - TOKEN_PLUS)) * PAIR_OPERATORS + (second - TOKEN_PLUS);
+}
+static_assert(pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) <= UINT8_MAX);
 
 }  // namespace step_operations
 
