@@ -227,6 +227,12 @@ static ExpressionForm noted_form(int32_t at) {
       case assigning(FORM_STEPS):
         at = assign_form(at, FORM_STEPS);
         break;
+      case assigning(FORM_TEST):
+        at = assign_form(at, FORM_TEST);
+        break;
+      case assigning(FORM_PAIR):
+        at = assign_form(at, FORM_PAIR);
+        break;
       case assigning(FORM_OTHER):
         at = assign_form(at, FORM_OTHER);
         break;
@@ -270,6 +276,12 @@ static ExpressionForm noted_form(int32_t at) {
         break;
       case testing(FORM_STEPS):
         at = finish_if(at, form_truth(FORM_STEPS, at + 2));
+        break;
+      case testing(FORM_TEST):
+        at = finish_if(at, form_truth(FORM_TEST, at + 2));
+        break;
+      case testing(FORM_PAIR):
+        at = finish_if(at, form_truth(FORM_PAIR, at + 2));
         break;
       case testing(FORM_OTHER):
         at = finish_if(at, form_truth(FORM_OTHER, at + 2));

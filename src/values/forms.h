@@ -27,7 +27,7 @@
 //   expression_forms: per first token of an expression, its form. Written once, by
 //     note_expression(), when the rules have read the expression without error; it depends
 //     only on the tokens and the slots of its operands, all found by that reading.
-//   steps: per expression of FORM_STEPS, its operations, from its first token on;
+//   steps: per expression of FORM_STEPS, FORM_TEST or FORM_PAIR, its operations, from its first token on;
 //     written with its form, from the same facts. Expressions that are read apart (the
 //     operands of a statement) never overlap, and an expression's steps are at most one
 //     more than its tokens, so each one's steps stand in its own tokens and the token after
@@ -74,13 +74,13 @@ struct Parsed {
 Parsed evaluate_by_rules(Index at);
 
 // One operation of an expression read by its steps (steps.cpp): the slots it reads, and the
-// token or steps it names.
+// token it names or the steps it goes on at (as their offset in bytes in the table, so that
+// going there is one addition).
 struct Step {
   const double* left;
   const double* right;
-  const double* third;
   int32_t at;
-  int16_t other;
+  int32_t other;
   uint8_t operation;
 };
 
@@ -88,9 +88,10 @@ struct Step {
 // contract above, in one object for the reason the token tables are (lexer.h): one base
 // address reaches them all.
 struct ValueTables {
+  // First, so that a step's address is the object's own plus the jump's offset.
+  std::array<Step, MAX_TOKENS> steps;
   std::array<const double*, MAX_TOKENS> operand_slots;
   std::array<uint8_t, MAX_TOKENS> expression_forms;
-  std::array<Step, MAX_TOKENS> steps;
   std::array<int32_t, MAX_TOKENS> expression_ends;
 };
 extern ValueTables value_tables;
@@ -113,6 +114,8 @@ enum ExpressionForm : uint8_t {
   FORM_GREATER,
   FORM_LESS,
   FORM_STEPS,  // read by its steps
+  FORM_TEST,   // read by its steps, which end in a test: its value is 1.0 or 0.0
+  FORM_PAIR,   // read by its one step, a pair of operators (steps.h)
   FORM_OTHER,  // read by the rules
   FORM_COUNT,
 };
@@ -122,7 +125,7 @@ static_assert(FORM_LESS - FORM_ADD == TOKEN_LT - TOKEN_PLUS && TOKEN_STAR - TOKE
 inline constexpr auto& expression_forms = value_tables.expression_forms;
 
 // The length in tokens of an expression of a short form; 0 for any other form.
-inline constexpr int32_t form_lengths[FORM_COUNT] = {0, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0};
+inline constexpr int32_t form_lengths[FORM_COUNT] = {0, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0};
 
 constexpr bool is_short(ExpressionForm form) { return form >= FORM_OPERAND && form <= FORM_LESS; }
 
@@ -186,10 +189,11 @@ constexpr bool has_short_truth(ExpressionForm form) {
   }
 }
 
-// As evaluate_by_rules(), for an expression of FORM_STEPS (steps.cpp), out of line; and its
-// truth, computed where it is tested (steps.h).
+// As evaluate_by_rules(), for an expression of FORM_STEPS (steps.cpp), out of line; the truth
+// of one of FORM_TEST, computed where it is tested; the value of one of FORM_PAIR (steps.h).
 Parsed run_steps(Index at);
 inline bool steps_hold(Index at);
+inline double pair_value(Index at);
 
 // As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
 // constant form, so that each form's own code stands where it is used. A division by zero
@@ -200,13 +204,15 @@ inline bool steps_hold(Index at);
     return {short_value(form, at), at + form_lengths[form]};
   }
   if (form == FORM_STEPS) return run_steps(at);
+  if (form == FORM_TEST) return {steps_hold(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
+  if (form == FORM_PAIR) return {pair_value(at), value_tables.expression_ends[at]};
   return evaluate_by_rules(at);
 }
 
 // The truth of the expression of form `form` at index `at`, for a constant form as above.
 [[gnu::always_inline]] inline bool form_truth(ExpressionForm form, Index at) {
   if (has_short_truth(form)) return short_truth(form, at);
-  if (form == FORM_STEPS) return steps_hold(at);
+  if (form == FORM_TEST) return steps_hold(at);
   return evaluate_form(form, at).value != 0.0;
 }
 
@@ -230,6 +236,8 @@ template <typename Use>
     case FORM_GREATER: return use(Form<FORM_GREATER>());
     case FORM_LESS: return use(Form<FORM_LESS>());
     case FORM_STEPS: return use(Form<FORM_STEPS>());
+    case FORM_TEST: return use(Form<FORM_TEST>());
+    case FORM_PAIR: return use(Form<FORM_PAIR>());
     case FORM_UNKNOWN:
     case FORM_OTHER: return use(Form<FORM_OTHER>());
     default:

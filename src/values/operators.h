@@ -11,6 +11,15 @@
 
 #define ULVANE_INLINE [[gnu::always_inline]] inline
 
+// For the larger routines that read recorded forms where a statement uses them: inlined there
+// when optimizing. Unoptimized builds keep them out of line, where every inlined copy would
+// take room of its own in the frames of the deepest nestings.
+#ifdef __OPTIMIZE__
+#define ULVANE_AT_USE [[gnu::always_inline]] inline
+#else
+#define ULVANE_AT_USE inline
+#endif
+
 namespace ulvane {
 
 // Token indices are kept pointer-wide inside the evaluator: they address the tables with no

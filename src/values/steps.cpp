@@ -47,7 +47,7 @@ const double* operand_slot(int32_t token) {
   return operand_slots[token];
 }
 
-#define ULVANE_GO(TO) step = &steps[TO] - 1
+#define ULVANE_GO(TO) step = step_at(TO) - 1
 
 #define ULVANE_FINISH(VALUE, END)        \
   if constexpr (want_truth) {            \
@@ -73,10 +73,10 @@ const double* operand_slot(int32_t token) {
 
 #define ULVANE_PAIR_CASES(FIRST, SECOND)                                                  \
   case pair(FIRST, SECOND, PAIR_OPERAND):                                                 \
-    ULVANE_FINISH(apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step->third, 0), \
+    ULVANE_FINISH(apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step[1].left, 0), \
                   step->other)                                                            \
   case pair(FIRST, SECOND, PAIR_REVERSED):                                                \
-    ULVANE_FINISH(apply<SECOND>(*step->third, apply<FIRST>(*step->left, *step->right, 0), 0), \
+    ULVANE_FINISH(apply<SECOND>(*step[1].left, apply<FIRST>(*step->left, *step->right, 0), 0), \
                   step->other)
 
 #define ULVANE_PAIRS_AFTER(FIRST)          \
@@ -204,7 +204,7 @@ static bool fits;         // every step so far had room
 static void write(int operation, const double* left = nullptr, const double* right = nullptr,
                   int32_t at = 0) {
   if (written < room) {
-    steps[written++] = {left, right, nullptr, at, 0, static_cast<uint8_t>(operation)};
+    steps[written++] = {left, right, at, 0, static_cast<uint8_t>(operation)};
   } else {
     fits = false;
   }
@@ -218,17 +218,22 @@ static int32_t next_exit(int32_t exit) {
 static void set_exit(int32_t exit, int32_t to) {
   Step& step = steps[exit >> 1];
   if (exit & 1) {
-    step.other = static_cast<int16_t>(to);
+    step.other = to;
   } else {
     step.at = to;
   }
+}
+
+// Where a jump to step `to` goes, EXIT_TRUE or EXIT_FALSE aside: the step's offset.
+static int32_t jump_to(int32_t to) {
+  return to < 0 ? to : to * static_cast<int32_t>(sizeof(Step));
 }
 
 // Every exit of the list goes on at step `to`.
 static void go_on_at(Exits exits, int32_t to) {
   for (int32_t exit = exits.head; exit >= 0;) {
     int32_t next = next_exit(exit);
-    set_exit(exit, to);
+    set_exit(exit, jump_to(to));
     exit = next;
   }
 }
@@ -244,7 +249,7 @@ static Exits joined(Exits first, Exits second) {
 static Piece value_of(Piece piece) {
   if (piece.jumps) {
     int32_t at = written;
-    write(TRUE_VALUE, nullptr, nullptr, at + 2);
+    write(TRUE_VALUE, nullptr, nullptr, jump_to(at + 2));
     write(FALSE_VALUE);
     if (fits) {
       go_on_at(piece.when_true, at);
@@ -474,28 +479,29 @@ static bool binary_step(const Step& step, int& op, int& way) {
 }
 
 // The last two steps of an expression from `at` on, a "+", "-" or "*" between two slots and
-// one of them between that and a third slot, ending the expression, become one step. No jump
-// lands on the last one: it follows a step of two slots.
+// one of them between that and a third slot, ending the expression, become one step, the
+// third slot kept in the other. No jump lands on the last one: it follows a step of two slots.
 static void join_last_pair(int32_t at) {
   if (written - at < 2) return;
   Step& first = steps[written - 2];
-  const Step& last = steps[written - 1];
+  Step& last = steps[written - 1];
   int first_op, first_way, last_op, last_way;
   if (!binary_step(first, first_op, first_way) || !binary_step(last, last_op, last_way)) return;
   auto arithmetic = [](int op) { return op >= TOKEN_PLUS && op <= TOKEN_STAR; };
   if (first_way != TWO || !arithmetic(first_op) || !arithmetic(last_op)) return;
   if (last_way != OPERAND_END && last_way != REVERSED_END) return;
   Pair way = last_way == OPERAND_END ? PAIR_OPERAND : PAIR_REVERSED;
-  first.third = way == PAIR_OPERAND ? last.right : last.left;
   first.other = last.other;
   first.operation = static_cast<uint8_t>(pair(first_op, last_op, way));
-  --written;
+  last.left = way == PAIR_OPERAND ? last.right : last.left;
 }
 
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
-// step `at` on; returns whether they fit below step end + 1. An expression that ends in
+// step `at` on; returns the form that reads them, FORM_OTHER where they would not fit below
+// step end + 1. An expression that ends in
 // exits ends where they go: EXIT_TRUE or EXIT_FALSE.
-static bool compile(int32_t at, int32_t end) {
+static ExpressionForm compile(int32_t at, int32_t end) {
+  ExpressionForm form = FORM_STEPS;
   token = at;
   written = at;
   room = end + 1;
@@ -508,6 +514,7 @@ static bool compile(int32_t at, int32_t end) {
       go_on_at(whole.when_true, EXIT_TRUE);
       go_on_at(whole.when_false, EXIT_FALSE);
     }
+    form = FORM_TEST;
   } else {
     value_of(whole);
     // A value that a binary operator gives last ends the expression in that operator's step.
@@ -515,13 +522,14 @@ static bool compile(int32_t at, int32_t end) {
     int way = (last.operation - BINARY) / OPERATORS;
     if (fits && written > at && last.operation >= BINARY && way <= POPPED) {
       last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
-      last.other = static_cast<int16_t>(end);
+      last.other = end;
       join_last_pair(at);
+      if (written == at + 2 && steps[at].operation >= PAIRS) form = FORM_PAIR;
     } else {
       write(END, nullptr, nullptr, end);
     }
   }
-  return fits && token == end;
+  return fits && token == end ? form : FORM_OTHER;
 }
 
 // The form of the expression from `at` up to `end`, read once without error.
@@ -536,7 +544,7 @@ static ExpressionForm form_of(int32_t at, int32_t end) {
       token_levels[at + 1] >= LEVEL_COMPARISON) {
     return static_cast<ExpressionForm>(FORM_ADD + token_types[at + 1] - TOKEN_PLUS);
   }
-  return compile(at, end) ? FORM_STEPS : FORM_OTHER;
+  return compile(at, end);
 }
 
 void note_expression(int32_t at, int32_t end) { expression_forms[at] = form_of(at, end); }

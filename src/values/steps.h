@@ -60,11 +60,18 @@ constexpr int OPERATORS = TOKEN_LT - TOKEN_PLUS + 1;
 constexpr int32_t EXIT_TRUE = -1;
 constexpr int32_t EXIT_FALSE = -2;
 
+// The step at `offset` bytes into the table, where a jump goes.
+inline const Step* step_at(int32_t offset) {
+  return reinterpret_cast<const Step*>(reinterpret_cast<const char*>(value_tables.steps.data()) +
+                                       offset);
+}
+
 constexpr int binary(int op, int way) { return BINARY + way * OPERATORS + (op - TOKEN_PLUS); }
 
 // Two operators of "+", "-" and "*" as the last step of an expression, the first between two
 // slots and the second between that and a third slot, after it (PAIR_OPERAND) or before it
-// (PAIR_REVERSED); the expression ends at token `other`.
+// (PAIR_REVERSED); the expression ends at token `other`. The third slot is the `left` of the
+// step after it, which is never run.
 enum Pair : uint8_t { PAIR_OPERAND, PAIR_REVERSED };
 constexpr int PAIR_OPERATORS = TOKEN_STAR - TOKEN_PLUS + 1;
 constexpr int PAIRS = binary(TOKEN_LT, POPPED_END) + 1;
@@ -76,12 +83,40 @@ static_assert(pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) <= UINT8_MAX);
 }  // namespace step_operations
 
 
+// The value of the one step of an expression of FORM_PAIR at `at`, computed where it is read.
+ULVANE_AT_USE double pair_value(Index at) {
+  using namespace step_operations;
+  const Step& step = value_tables.steps[at];
+  double left = *step.left;
+  double right = *step.right;
+  double third = *(&step)[1].left;
+  switch (step.operation) {
+#define ULVANE_PAIR_CASES(FIRST, SECOND)                                                \
+  case pair(FIRST, SECOND, PAIR_OPERAND):                                               \
+    return apply<SECOND>(apply<FIRST>(left, right, 0), third, 0);                       \
+  case pair(FIRST, SECOND, PAIR_REVERSED):                                              \
+    return apply<SECOND>(third, apply<FIRST>(left, right, 0), 0);
+#define ULVANE_PAIRS_AFTER(FIRST)       \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_PLUS)  \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_MINUS) \
+  ULVANE_PAIR_CASES(FIRST, TOKEN_STAR)
+    ULVANE_PAIRS_AFTER(TOKEN_PLUS)
+    ULVANE_PAIRS_AFTER(TOKEN_MINUS)
+    ULVANE_PAIRS_AFTER(TOKEN_STAR)
+#undef ULVANE_PAIR_CASES
+#undef ULVANE_PAIRS_AFTER
+    default:
+      // An expression of FORM_PAIR has a pair as its one step.
+      __builtin_unreachable();
+  }
+}
+
 // The truth of the steps from step `at` on. The tests of "<" and "==" between two slots are
 // read here, where the statement tests the condition, with a branch each;
 // from the first step of any other operation on, steps_hold_from() reads them (steps.cpp).
 bool steps_hold_from(const Step* step);
 
-[[gnu::always_inline]] inline bool steps_hold(Index at) {
+ULVANE_AT_USE bool steps_hold(Index at) {
   using namespace step_operations;
   const Step* step = &value_tables.steps[at];
   for (;;) {
@@ -89,14 +124,17 @@ bool steps_hold_from(const Step* step);
     if (operation > TEST_EQUAL) return steps_hold_from(step);
     double left = *step->left;
     double right = *step->right;
+    bool holds = operation == TEST_LESS ? left < right : left == right;
+    // Each way its own branch, as the processor predicts them: no selecting between the two.
     int32_t next;
-    if (operation == TEST_LESS ? left < right : left == right) {
+    if (holds) {
       next = step->at;
+      if (next < 0) return next == EXIT_TRUE;
     } else {
       next = step->other;
+      if (next < 0) return next == EXIT_TRUE;
     }
-    if (next < 0) return next == EXIT_TRUE;
-    step = &value_tables.steps[next];
+    step = step_at(next);
   }
 }
 
