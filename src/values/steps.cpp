@@ -47,128 +47,183 @@ const double* operand_slot(int32_t token) {
   return operand_slots[token];
 }
 
-#define ULVANE_GO(TO) step = step_at(TO) - 1
+// The runner goes from each operation's code straight to the next one's through a table of
+// their addresses (labels as values, which GCC and Clang both have), rather than back to one
+// switch: each operation then has a jump of its own, which the processor predicts from what
+// that operation is usually followed by. One jump at one place for every operation was
+// predicted so badly that expressions of a few steps took a third longer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+
+#define ULVANE_NEXT goto *code[(++step)->operation]
+#define ULVANE_GO(TO)                \
+  do {                               \
+    step = step_at(TO);              \
+    goto *code[step->operation];     \
+  } while (false)
 
 #define ULVANE_FINISH(VALUE, END)        \
-  if constexpr (want_truth) {            \
-    return (VALUE) != 0.0;               \
-  } else {                               \
-    return Parsed{(VALUE), (END)};       \
-  }
-
-#define ULVANE_BINARY_CASES(OP)                                                                 \
-  case binary(OP, TWO): acc = apply<OP>(*step->left, *step->right, step->at); break;            \
-  case binary(OP, OPERAND): acc = apply<OP>(acc, *step->right, step->at); break;                \
-  case binary(OP, REVERSED): acc = apply<OP>(*step->left, acc, step->at); break;                \
-  case binary(OP, POPPED): acc = apply<OP>(*--top, acc, step->at); break;                      \
-  case binary(OP, TWO_END):                                                                     \
-    ULVANE_FINISH(apply<OP>(*step->left, *step->right, step->at), step->other)                  \
-  case binary(OP, OPERAND_END): ULVANE_FINISH(apply<OP>(acc, *step->right, step->at), step->other) \
-  case binary(OP, REVERSED_END):                                                                \
-    ULVANE_FINISH(apply<OP>(*step->left, acc, step->at), step->other)                           \
-  case binary(OP, POPPED_END): {                                                                \
-    double left = *--top;                                                                       \
-    ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other)                                  \
-  }
-
-#define ULVANE_PAIR_CASES(FIRST, SECOND)                                                  \
-  case pair(FIRST, SECOND, PAIR_OPERAND):                                                 \
-    ULVANE_FINISH(apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step[1].left, 0), \
-                  step->other)                                                            \
-  case pair(FIRST, SECOND, PAIR_REVERSED):                                                \
-    ULVANE_FINISH(apply<SECOND>(*step[1].left, apply<FIRST>(*step->left, *step->right, 0), 0), \
-                  step->other)
-
-#define ULVANE_PAIRS_AFTER(FIRST)          \
-  ULVANE_PAIR_CASES(FIRST, TOKEN_PLUS)     \
-  ULVANE_PAIR_CASES(FIRST, TOKEN_MINUS)    \
-  ULVANE_PAIR_CASES(FIRST, TOKEN_STAR)
+  do {                                   \
+    if constexpr (want_truth) {          \
+      return (VALUE) != 0.0;             \
+    } else {                             \
+      return Parsed{(VALUE), (END)};     \
+    }                                    \
+  } while (false)
 
 // Which way a test goes is a branch, not an index computed from its truth: the processor
 // predicts the branch and reads the next step before the comparison is done.
-#define ULVANE_TEST(HOLDS)                                                        \
-  {                                                                               \
-    int32_t next;                                                                 \
-    if (HOLDS) {                                                                  \
-      next = step->at;                                                            \
-    } else {                                                                      \
-      next = step->other;                                                         \
-    }                                                                             \
-    if (next < 0) {                                                               \
-      ULVANE_FINISH(next == EXIT_TRUE ? 1.0 : 0.0, expression_ends[start])        \
-    }                                                                             \
-    ULVANE_GO(next);                                                              \
-    break;                                                                        \
+#define ULVANE_TEST(HOLDS)                                                  \
+  do {                                                                      \
+    int32_t next;                                                           \
+    if (HOLDS) {                                                            \
+      next = step->at;                                                      \
+    } else {                                                                \
+      next = step->other;                                                   \
+    }                                                                       \
+    if (next < 0) ULVANE_FINISH(next == EXIT_TRUE ? 1.0 : 0.0, expression_ends[start]); \
+    ULVANE_GO(next);                                                        \
+  } while (false)
+
+// The addresses of the code of the operations, in the order of their numbers.
+#define ULVANE_OPERATORS(WAY)                                                                \
+  &&WAY##_plus, &&WAY##_minus, &&WAY##_star, &&WAY##_slash, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, \
+      &&WAY##_lt
+#define ULVANE_COMPARISONS(WAY) \
+  &&unused, &&unused, &&unused, &&unused, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
+#define ULVANE_PAIRS(WAY, FIRST) &&WAY##_##FIRST##_plus, &&WAY##_##FIRST##_minus, &&WAY##_##FIRST##_star
+
+#define ULVANE_BINARY(NAME, OP)                                                    \
+  two_##NAME : acc = apply<OP>(*step->left, *step->right, step->at);               \
+  ULVANE_NEXT;                                                                     \
+  operand_##NAME : acc = apply<OP>(acc, *step->right, step->at);                   \
+  ULVANE_NEXT;                                                                     \
+  reversed_##NAME : acc = apply<OP>(*step->left, acc, step->at);                   \
+  ULVANE_NEXT;                                                                     \
+  popped_##NAME : acc = apply<OP>(*--top, acc, step->at);                          \
+  ULVANE_NEXT;                                                                     \
+  two_end_##NAME : ULVANE_FINISH(apply<OP>(*step->left, *step->right, step->at), step->other); \
+  operand_end_##NAME : ULVANE_FINISH(apply<OP>(acc, *step->right, step->at), step->other);     \
+  reversed_end_##NAME : ULVANE_FINISH(apply<OP>(*step->left, acc, step->at), step->other);     \
+  popped_end_##NAME : {                                                            \
+    double left = *--top;                                                          \
+    ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other);                    \
   }
 
-#define ULVANE_TEST_CASES(OP)                                                               \
-  case binary(OP, TEST_TWO): ULVANE_TEST(compares<OP>(*step->left, *step->right))           \
-  case binary(OP, TEST_OPERAND): ULVANE_TEST(compares<OP>(acc, *step->right))               \
-  case binary(OP, TEST_REVERSED): ULVANE_TEST(compares<OP>(*step->left, acc))               \
-  case binary(OP, TEST_POPPED): {                                                           \
-    double left = *--top;                                                                   \
-    ULVANE_TEST(compares<OP>(left, acc))                                                    \
+#define ULVANE_COMPARISON(NAME, OP)                                             \
+  test_two_##NAME : ULVANE_TEST(compares<OP>(*step->left, *step->right));       \
+  test_operand_##NAME : ULVANE_TEST(compares<OP>(acc, *step->right));           \
+  test_reversed_##NAME : ULVANE_TEST(compares<OP>(*step->left, acc));           \
+  test_popped_##NAME : {                                                        \
+    double left = *--top;                                                       \
+    ULVANE_TEST(compares<OP>(left, acc));                                       \
   }
+
+#define ULVANE_PAIR(FIRST_NAME, FIRST, SECOND_NAME, SECOND)                                      \
+  operand_##FIRST_NAME##_##SECOND_NAME : ULVANE_FINISH(                                          \
+      apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step[1].left, 0), step->other); \
+  reversed_##FIRST_NAME##_##SECOND_NAME : ULVANE_FINISH(                                         \
+      apply<SECOND>(*step[1].left, apply<FIRST>(*step->left, *step->right, 0), 0), step->other);
+
+#define ULVANE_PAIRS_AFTER(NAME, FIRST)           \
+  ULVANE_PAIR(NAME, FIRST, plus, TOKEN_PLUS)      \
+  ULVANE_PAIR(NAME, FIRST, minus, TOKEN_MINUS)    \
+  ULVANE_PAIR(NAME, FIRST, star, TOKEN_STAR)
 
 // The value of the steps from step `at` on, with the token after them (want_truth false), or
 // their truth.
 template <bool want_truth>
 static auto run_from([[maybe_unused]] Index start, const Step* step) {
+  static const void* const code[] = {
+      &&test_less, &&test_equal, &&load, &&load_negate, &&load_not, &&negate, &&not_, &&push,
+      &&and_popped, &&or_popped, &&true_value, &&false_value, &&test_value, &&end,
+      ULVANE_OPERATORS(two), ULVANE_OPERATORS(operand), ULVANE_OPERATORS(reversed),
+      ULVANE_OPERATORS(popped), ULVANE_COMPARISONS(test_two), ULVANE_COMPARISONS(test_operand),
+      ULVANE_COMPARISONS(test_reversed), ULVANE_COMPARISONS(test_popped),
+      ULVANE_OPERATORS(two_end), ULVANE_OPERATORS(operand_end), ULVANE_OPERATORS(reversed_end),
+      ULVANE_OPERATORS(popped_end), ULVANE_PAIRS(operand, plus), ULVANE_PAIRS(operand, minus),
+      ULVANE_PAIRS(operand, star), ULVANE_PAIRS(reversed, plus), ULVANE_PAIRS(reversed, minus),
+      ULVANE_PAIRS(reversed, star)};
+  static_assert(std::size(code) == pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) + 1);
+  static_assert(TEST_LESS == 0 && END == 13 && BINARY == 14);
   double acc = 0.0;
   double* top = step_stack.data();
-  for (;; ++step) {
-    switch (step->operation) {
-      case TEST_LESS: ULVANE_TEST(*step->left < *step->right)
-      case TEST_EQUAL: ULVANE_TEST(*step->left == *step->right)
-      case LOAD: acc = *step->left; break;
-      // A sign flip, so -0 is -0.0.
-      case LOAD_NEGATE: acc = -*step->left; break;
-      case LOAD_NOT: acc = is_false(*step->left); break;
-      case NEGATE: acc = -acc; break;
-      case NOT: acc = is_false(acc); break;
-      case PUSH: *top++ = acc; break;
-      case AND_POPPED: acc = both(*--top, acc); break;
-      case OR_POPPED: acc = either(*--top, acc); break;
-      case TRUE_VALUE:
-        acc = 1.0;
-        ULVANE_GO(step->at);
-        break;
-      case FALSE_VALUE: acc = 0.0; break;
-      case TEST_VALUE: ULVANE_TEST(acc != 0.0)
-      case END: ULVANE_FINISH(acc, step->at)
-      ULVANE_BINARY_CASES(TOKEN_PLUS)
-      ULVANE_BINARY_CASES(TOKEN_MINUS)
-      ULVANE_BINARY_CASES(TOKEN_STAR)
-      ULVANE_BINARY_CASES(TOKEN_SLASH)
-      ULVANE_BINARY_CASES(TOKEN_EQ)
-      ULVANE_BINARY_CASES(TOKEN_NEQ)
-      ULVANE_BINARY_CASES(TOKEN_GT)
-      ULVANE_BINARY_CASES(TOKEN_LT)
-      ULVANE_TEST_CASES(TOKEN_EQ)
-      ULVANE_TEST_CASES(TOKEN_NEQ)
-      ULVANE_TEST_CASES(TOKEN_GT)
-      ULVANE_TEST_CASES(TOKEN_LT)
-      ULVANE_PAIRS_AFTER(TOKEN_PLUS)
-      ULVANE_PAIRS_AFTER(TOKEN_MINUS)
-      ULVANE_PAIRS_AFTER(TOKEN_STAR)
-      default:
-        // The table holds the operations above alone.
-        __builtin_unreachable();
-    }
-  }
+  goto *code[step->operation];
+test_less:
+  ULVANE_TEST(*step->left < *step->right);
+test_equal:
+  ULVANE_TEST(*step->left == *step->right);
+load:
+  acc = *step->left;
+  ULVANE_NEXT;
+load_negate:
+  // A sign flip, so -0 is -0.0.
+  acc = -*step->left;
+  ULVANE_NEXT;
+load_not:
+  acc = is_false(*step->left);
+  ULVANE_NEXT;
+negate:
+  acc = -acc;
+  ULVANE_NEXT;
+not_:
+  acc = is_false(acc);
+  ULVANE_NEXT;
+push:
+  *top++ = acc;
+  ULVANE_NEXT;
+and_popped:
+  acc = both(*--top, acc);
+  ULVANE_NEXT;
+or_popped:
+  acc = either(*--top, acc);
+  ULVANE_NEXT;
+true_value:
+  acc = 1.0;
+  ULVANE_GO(step->at);
+false_value:
+  acc = 0.0;
+  ULVANE_NEXT;
+test_value:
+  ULVANE_TEST(acc != 0.0);
+end:
+  ULVANE_FINISH(acc, step->at);
+  ULVANE_BINARY(plus, TOKEN_PLUS)
+  ULVANE_BINARY(minus, TOKEN_MINUS)
+  ULVANE_BINARY(star, TOKEN_STAR)
+  ULVANE_BINARY(slash, TOKEN_SLASH)
+  ULVANE_BINARY(eq, TOKEN_EQ)
+  ULVANE_BINARY(neq, TOKEN_NEQ)
+  ULVANE_BINARY(gt, TOKEN_GT)
+  ULVANE_BINARY(lt, TOKEN_LT)
+  ULVANE_COMPARISON(eq, TOKEN_EQ)
+  ULVANE_COMPARISON(neq, TOKEN_NEQ)
+  ULVANE_COMPARISON(gt, TOKEN_GT)
+  ULVANE_COMPARISON(lt, TOKEN_LT)
+  ULVANE_PAIRS_AFTER(plus, TOKEN_PLUS)
+  ULVANE_PAIRS_AFTER(minus, TOKEN_MINUS)
+  ULVANE_PAIRS_AFTER(star, TOKEN_STAR)
+unused:
+  // No step holds an operation without code.
+  __builtin_unreachable();
 }
 
 Parsed run_steps(Index at) { return run_from<false>(at, &steps[at]); }
 
 bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 
+#undef ULVANE_NEXT
 #undef ULVANE_GO
 #undef ULVANE_FINISH
-#undef ULVANE_BINARY_CASES
 #undef ULVANE_TEST
-#undef ULVANE_TEST_CASES
-#undef ULVANE_PAIR_CASES
+#undef ULVANE_OPERATORS
+#undef ULVANE_COMPARISONS
+#undef ULVANE_PAIRS
+#undef ULVANE_BINARY
+#undef ULVANE_COMPARISON
+#undef ULVANE_PAIR
 #undef ULVANE_PAIRS_AFTER
+#pragma GCC diagnostic pop
 
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
