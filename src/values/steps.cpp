@@ -51,16 +51,44 @@ const double* operand_slot(int32_t token) {
 // their addresses (labels as values, which GCC and Clang both have), rather than back to one
 // switch: each operation then has a jump of its own, which the processor predicts from what
 // that operation is usually followed by. One jump at one place for every operation was
-// predicted so badly that expressions of a few steps took a third longer.
+// predicted so badly that expressions of a few steps took a third longer. WebAssembly has no
+// jump to an address: there the same code is the cases of a switch, which its engines compile
+// as they see fit.
+#ifdef __EMSCRIPTEN__
+#define ULVANE_CASE(LABEL, VALUE) case VALUE:
+#define ULVANE_DISPATCH \
+  for (;;) {            \
+    switch (step->operation) {
+#define ULVANE_DISPATCH_END        \
+  default:                         \
+    __builtin_unreachable();       \
+    }                              \
+    }
+#define ULVANE_NEXT \
+  {                 \
+    ++step;         \
+    continue;       \
+  }
+#define ULVANE_GO(TO)   \
+  {                     \
+    step = step_at(TO); \
+    continue;           \
+  }
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-
+#define ULVANE_CASE(LABEL, VALUE) LABEL:
+#define ULVANE_DISPATCH goto *code[step->operation];
+#define ULVANE_DISPATCH_END \
+  unused:                   \
+  __builtin_unreachable();
 #define ULVANE_NEXT goto *code[(++step)->operation]
 #define ULVANE_GO(TO)                \
   do {                               \
     step = step_at(TO);              \
     goto *code[step->operation];     \
   } while (false)
+#endif
 
 #define ULVANE_FINISH(VALUE, END)        \
   do {                                   \
@@ -73,17 +101,17 @@ const double* operand_slot(int32_t token) {
 
 // Which way a test goes is a branch, not an index computed from its truth: the processor
 // predicts the branch and reads the next step before the comparison is done.
-#define ULVANE_TEST(HOLDS)                                                  \
-  do {                                                                      \
-    int32_t next;                                                           \
-    if (HOLDS) {                                                            \
-      next = step->at;                                                      \
-    } else {                                                                \
-      next = step->other;                                                   \
-    }                                                                       \
+#define ULVANE_TEST(HOLDS)                                                   \
+  {                                                                          \
+    int32_t next;                                                            \
+    if (HOLDS) {                                                             \
+      next = step->at;                                                       \
+    } else {                                                                 \
+      next = step->other;                                                    \
+    }                                                                        \
     if (next < 0) ULVANE_FINISH(next == EXIT_TRUE ? 1.0 : 0.0, expression_ends[start]); \
-    ULVANE_GO(next);                                                        \
-  } while (false)
+    ULVANE_GO(next);                                                         \
+  }
 
 // The addresses of the code of the operations, in the order of their numbers.
 #define ULVANE_OPERATORS(WAY)                                                                \
@@ -94,35 +122,35 @@ const double* operand_slot(int32_t token) {
 #define ULVANE_PAIRS(WAY, FIRST) &&WAY##_##FIRST##_plus, &&WAY##_##FIRST##_minus, &&WAY##_##FIRST##_star
 
 #define ULVANE_BINARY(NAME, OP)                                                    \
-  two_##NAME : acc = apply<OP>(*step->left, *step->right, step->at);               \
+  ULVANE_CASE(two_##NAME, binary(OP, TWO)) acc = apply<OP>(*step->left, *step->right, step->at); \
   ULVANE_NEXT;                                                                     \
-  operand_##NAME : acc = apply<OP>(acc, *step->right, step->at);                   \
+  ULVANE_CASE(operand_##NAME, binary(OP, OPERAND)) acc = apply<OP>(acc, *step->right, step->at); \
   ULVANE_NEXT;                                                                     \
-  reversed_##NAME : acc = apply<OP>(*step->left, acc, step->at);                   \
+  ULVANE_CASE(reversed_##NAME, binary(OP, REVERSED)) acc = apply<OP>(*step->left, acc, step->at); \
   ULVANE_NEXT;                                                                     \
-  popped_##NAME : acc = apply<OP>(*--top, acc, step->at);                          \
+  ULVANE_CASE(popped_##NAME, binary(OP, POPPED)) acc = apply<OP>(*--top, acc, step->at);       \
   ULVANE_NEXT;                                                                     \
-  two_end_##NAME : ULVANE_FINISH(apply<OP>(*step->left, *step->right, step->at), step->other); \
-  operand_end_##NAME : ULVANE_FINISH(apply<OP>(acc, *step->right, step->at), step->other);     \
-  reversed_end_##NAME : ULVANE_FINISH(apply<OP>(*step->left, acc, step->at), step->other);     \
-  popped_end_##NAME : {                                                            \
+  ULVANE_CASE(two_end_##NAME, binary(OP, TWO_END)) ULVANE_FINISH(apply<OP>(*step->left, *step->right, step->at), step->other); \
+  ULVANE_CASE(operand_end_##NAME, binary(OP, OPERAND_END)) ULVANE_FINISH(apply<OP>(acc, *step->right, step->at), step->other);     \
+  ULVANE_CASE(reversed_end_##NAME, binary(OP, REVERSED_END)) ULVANE_FINISH(apply<OP>(*step->left, acc, step->at), step->other);     \
+  ULVANE_CASE(popped_end_##NAME, binary(OP, POPPED_END)) {                                                            \
     double left = *--top;                                                          \
     ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other);                    \
   }
 
 #define ULVANE_COMPARISON(NAME, OP)                                             \
-  test_two_##NAME : ULVANE_TEST(compares<OP>(*step->left, *step->right));       \
-  test_operand_##NAME : ULVANE_TEST(compares<OP>(acc, *step->right));           \
-  test_reversed_##NAME : ULVANE_TEST(compares<OP>(*step->left, acc));           \
-  test_popped_##NAME : {                                                        \
+  ULVANE_CASE(test_two_##NAME, binary(OP, TEST_TWO)) ULVANE_TEST(compares<OP>(*step->left, *step->right));       \
+  ULVANE_CASE(test_operand_##NAME, binary(OP, TEST_OPERAND)) ULVANE_TEST(compares<OP>(acc, *step->right));           \
+  ULVANE_CASE(test_reversed_##NAME, binary(OP, TEST_REVERSED)) ULVANE_TEST(compares<OP>(*step->left, acc));           \
+  ULVANE_CASE(test_popped_##NAME, binary(OP, TEST_POPPED)) {                                                        \
     double left = *--top;                                                       \
     ULVANE_TEST(compares<OP>(left, acc));                                       \
   }
 
 #define ULVANE_PAIR(FIRST_NAME, FIRST, SECOND_NAME, SECOND)                                      \
-  operand_##FIRST_NAME##_##SECOND_NAME : ULVANE_FINISH(                                          \
+  ULVANE_CASE(operand_##FIRST_NAME##_##SECOND_NAME, pair(FIRST, SECOND, PAIR_OPERAND)) ULVANE_FINISH(                                          \
       apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step[1].left, 0), step->other); \
-  reversed_##FIRST_NAME##_##SECOND_NAME : ULVANE_FINISH(                                         \
+  ULVANE_CASE(reversed_##FIRST_NAME##_##SECOND_NAME, pair(FIRST, SECOND, PAIR_REVERSED)) ULVANE_FINISH(                                         \
       apply<SECOND>(*step[1].left, apply<FIRST>(*step->left, *step->right, 0), 0), step->other);
 
 #define ULVANE_PAIRS_AFTER(NAME, FIRST)           \
@@ -134,6 +162,7 @@ const double* operand_slot(int32_t token) {
 // their truth.
 template <bool want_truth>
 static auto run_from([[maybe_unused]] Index start, const Step* step) {
+#ifndef __EMSCRIPTEN__
   static const void* const code[] = {
       &&test_less, &&test_equal, &&load, &&load_negate, &&load_not, &&negate, &&not_, &&push,
       &&and_popped, &&or_popped, &&true_value, &&false_value, &&test_value, &&end,
@@ -145,49 +174,36 @@ static auto run_from([[maybe_unused]] Index start, const Step* step) {
       ULVANE_PAIRS(operand, star), ULVANE_PAIRS(reversed, plus), ULVANE_PAIRS(reversed, minus),
       ULVANE_PAIRS(reversed, star)};
   static_assert(std::size(code) == pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) + 1);
+#endif
   static_assert(TEST_LESS == 0 && END == 13 && BINARY == 14);
   double acc = 0.0;
   double* top = step_stack.data();
-  goto *code[step->operation];
-test_less:
-  ULVANE_TEST(*step->left < *step->right);
-test_equal:
-  ULVANE_TEST(*step->left == *step->right);
-load:
-  acc = *step->left;
+  ULVANE_DISPATCH
+  ULVANE_CASE(test_less, TEST_LESS) ULVANE_TEST(*step->left < *step->right);
+  ULVANE_CASE(test_equal, TEST_EQUAL) ULVANE_TEST(*step->left == *step->right);
+  ULVANE_CASE(load, LOAD) acc = *step->left;
   ULVANE_NEXT;
-load_negate:
   // A sign flip, so -0 is -0.0.
-  acc = -*step->left;
+  ULVANE_CASE(load_negate, LOAD_NEGATE) acc = -*step->left;
   ULVANE_NEXT;
-load_not:
-  acc = is_false(*step->left);
+  ULVANE_CASE(load_not, LOAD_NOT) acc = is_false(*step->left);
   ULVANE_NEXT;
-negate:
-  acc = -acc;
+  ULVANE_CASE(negate, NEGATE) acc = -acc;
   ULVANE_NEXT;
-not_:
-  acc = is_false(acc);
+  ULVANE_CASE(not_, NOT) acc = is_false(acc);
   ULVANE_NEXT;
-push:
-  *top++ = acc;
+  ULVANE_CASE(push, PUSH) *top++ = acc;
   ULVANE_NEXT;
-and_popped:
-  acc = both(*--top, acc);
+  ULVANE_CASE(and_popped, AND_POPPED) acc = both(*--top, acc);
   ULVANE_NEXT;
-or_popped:
-  acc = either(*--top, acc);
+  ULVANE_CASE(or_popped, OR_POPPED) acc = either(*--top, acc);
   ULVANE_NEXT;
-true_value:
-  acc = 1.0;
+  ULVANE_CASE(true_value, TRUE_VALUE) acc = 1.0;
   ULVANE_GO(step->at);
-false_value:
-  acc = 0.0;
+  ULVANE_CASE(false_value, FALSE_VALUE) acc = 0.0;
   ULVANE_NEXT;
-test_value:
-  ULVANE_TEST(acc != 0.0);
-end:
-  ULVANE_FINISH(acc, step->at);
+  ULVANE_CASE(test_value, TEST_VALUE) ULVANE_TEST(acc != 0.0);
+  ULVANE_CASE(end, END) ULVANE_FINISH(acc, step->at);
   ULVANE_BINARY(plus, TOKEN_PLUS)
   ULVANE_BINARY(minus, TOKEN_MINUS)
   ULVANE_BINARY(star, TOKEN_STAR)
@@ -203,9 +219,7 @@ end:
   ULVANE_PAIRS_AFTER(plus, TOKEN_PLUS)
   ULVANE_PAIRS_AFTER(minus, TOKEN_MINUS)
   ULVANE_PAIRS_AFTER(star, TOKEN_STAR)
-unused:
-  // No step holds an operation without code.
-  __builtin_unreachable();
+  ULVANE_DISPATCH_END
 }
 
 Parsed run_steps(Index at) { return run_from<false>(at, &steps[at]); }
@@ -223,7 +237,12 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_COMPARISON
 #undef ULVANE_PAIR
 #undef ULVANE_PAIRS_AFTER
+#undef ULVANE_CASE
+#undef ULVANE_DISPATCH
+#undef ULVANE_DISPATCH_END
+#ifndef __EMSCRIPTEN__
 #pragma GCC diagnostic pop
+#endif
 
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
