@@ -319,8 +319,11 @@ static Exits joined(Exits first, Exits second) {
   return {first.head, second.tail};
 }
 
-// The piece's value in the accumulator.
-static Piece value_of(Piece piece) {
+// Pieces are passed by reference and filled in, not returned: the WebAssembly compiler's
+// returning of many values at once fails on these routines.
+
+// The piece's value in the accumulator; the piece becomes that value.
+static void value_of(Piece& piece) {
   if (piece.jumps) {
     int32_t at = written;
     write(TRUE_VALUE, nullptr, nullptr, jump_to(at + 2));
@@ -334,13 +337,13 @@ static Piece value_of(Piece piece) {
   } else if (piece.negated) {
     write(NOT);
   }
-  return {};
+  piece = {};
 }
 
 // The piece as exits: a test of its slot, its comparison or its value.
-static Piece exits_of(Piece piece) {
+static void exits_of(Piece& piece) {
   static constexpr double zero = 0.0;
-  if (piece.jumps) return piece;
+  if (piece.jumps) return;
   int32_t test;
   bool swapped = piece.negated;
   if (piece.slot) {
@@ -363,70 +366,71 @@ static Piece exits_of(Piece piece) {
     test = written;
     write(TEST_VALUE);
   }
-  if (!fits) return {};
-  Piece exits;
-  exits.jumps = true;
-  exits.when_true = {test * 2, test * 2};
-  exits.when_false = {test * 2 + 1, test * 2 + 1};
+  piece = {};
+  if (!fits) return;
+  piece.jumps = true;
+  piece.when_true = {test * 2, test * 2};
+  piece.when_false = {test * 2 + 1, test * 2 + 1};
   set_exit(test * 2, -1);
   set_exit(test * 2 + 1, -1);
-  if (swapped) std::swap(exits.when_true, exits.when_false);
-  return exits;
+  if (swapped) std::swap(piece.when_true, piece.when_false);
 }
 
-static Piece compile_expression();
+static void compile_expression(Piece& piece);
 
 // unary = "!" unary | "-" unary | primary
-static Piece compile_unary() {
+static void compile_unary(Piece& piece) {
   uint8_t type = token_types[token];
   if (type == TOKEN_NOT) {
     ++token;
-    Piece operand = compile_unary();
-    if (operand.jumps) {
-      std::swap(operand.when_true, operand.when_false);
-      return operand;
+    compile_unary(piece);
+    if (piece.jumps) {
+      std::swap(piece.when_true, piece.when_false);
+      return;
     }
-    bool pending = operand.slot || (operand.comparison >= 0 && operand.comparison == written - 1);
-    if (pending && !operand.negated) {
-      operand.negated = true;
-      return operand;
+    bool pending = piece.slot || (piece.comparison >= 0 && piece.comparison == written - 1);
+    if (pending && !piece.negated) {
+      piece.negated = true;
+      return;
     }
-    value_of(operand);
+    value_of(piece);
     write(NOT);
-    return {};
+    return;
   }
   if (type == TOKEN_MINUS) {
     ++token;
-    Piece operand = compile_unary();
-    if (operand.slot && !operand.negated) {
-      write(LOAD_NEGATE, operand.slot);
+    compile_unary(piece);
+    if (piece.slot && !piece.negated) {
+      write(LOAD_NEGATE, piece.slot);
+      piece = {};
     } else {
-      value_of(operand);
+      value_of(piece);
       write(NEGATE);
     }
-    return {};
+    return;
   }
   if (type == TOKEN_LPAREN) {
     ++token;
-    Piece inner = compile_expression();
+    compile_expression(piece);
     ++token;  // the ")"
-    return inner;
+    return;
   }
   // A number, or a name the rules found.
-  Piece operand;
-  operand.slot = operand_slot(static_cast<int32_t>(token));
-  if (!operand.slot) fits = false;
+  piece = {};
+  piece.slot = operand_slot(static_cast<int32_t>(token));
+  if (!piece.slot) fits = false;
   ++token;
-  return operand;
 }
 
 static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
 
-// The binary operator `op` between `left`, compiled, and the operand `next` compiles.
-template <Piece (*next)()>
-static Piece binary_operator(int op, Piece left) {
+// The binary operator `op` between `left`, compiled, and the operand `next` compiles; `left`
+// becomes the result.
+template <void (*next)(Piece&)>
+static void binary_operator(int op, Piece& left) {
+  Piece right;
   if (plain_slot(left)) {
-    Piece right = next();
+    next(right);
     auto at = static_cast<int32_t>(token);
     if (plain_slot(right)) {
       write(binary(op, TWO), left.slot, right.slot, at);
@@ -439,7 +443,7 @@ static Piece binary_operator(int op, Piece left) {
     value_of(left);
     int32_t push = written;
     write(PUSH);
-    Piece right = next();
+    next(right);
     auto at = static_cast<int32_t>(token);
     if (plain_slot(right)) {
       written = push;
@@ -449,36 +453,32 @@ static Piece binary_operator(int op, Piece left) {
       write(binary(op, POPPED), nullptr, nullptr, at);
     }
   }
-  Piece result;
-  if (fits && binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON) result.comparison = written - 1;
-  return result;
+  left = {};
+  if (fits && binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON) left.comparison = written - 1;
 }
 
 // factor = unary { ("*" | "/") unary }
-static Piece compile_factor() {
-  Piece left = compile_unary();
+static void compile_factor(Piece& piece) {
+  compile_unary(piece);
   while (token_levels[token] == LEVEL_FACTOR) {
-    left = binary_operator<compile_unary>(token_types[token++], left);
+    binary_operator<compile_unary>(token_types[token++], piece);
   }
-  return left;
 }
 
 // term = factor { ("+" | "-") factor }
-static Piece compile_term() {
-  Piece left = compile_factor();
+static void compile_term(Piece& piece) {
+  compile_factor(piece);
   while (token_levels[token] == LEVEL_TERM) {
-    left = binary_operator<compile_factor>(token_types[token++], left);
+    binary_operator<compile_factor>(token_types[token++], piece);
   }
-  return left;
 }
 
 // comparison = term { ("==" | "!=" | ">" | "<") term }
-static Piece compile_comparison() {
-  Piece left = compile_term();
+static void compile_comparison(Piece& piece) {
+  compile_term(piece);
   while (token_levels[token] == LEVEL_COMPARISON) {
-    left = binary_operator<compile_term>(token_types[token++], left);
+    binary_operator<compile_term>(token_types[token++], piece);
   }
-  return left;
 }
 
 // Whether the right operand of "&&" (and_operand) or "||" that starts at `at` holds a
@@ -500,48 +500,53 @@ static bool may_raise(Index at, bool and_operand) {
   return divisions_before[end] != divisions_before[at];
 }
 
-// "&&" (and_operator) or "||" between `left`, compiled, and the operand `next` compiles.
-template <Piece (*next)()>
-static Piece logical_operator(bool and_operator, Piece left) {
+// "&&" (and_operator) or "||" between `left`, compiled, and the operand `next` compiles;
+// `left` becomes the result.
+template <void (*next)(Piece&)>
+static void logical_operator(bool and_operator, Piece& left) {
+  Piece right;
   if (may_raise(token, and_operator)) {
     // Both sides are computed: the left one is kept while the right one is.
     value_of(left);
     write(PUSH);
-    value_of(next());
+    next(right);
+    value_of(right);
     write(and_operator ? AND_POPPED : OR_POPPED);
-    return {};
+    return;
   }
-  left = exits_of(left);
+  exits_of(left);
   // The left side decides when "&&" is false or "||" true; else the right side does.
   if (fits) go_on_at(and_operator ? left.when_true : left.when_false, written);
-  Piece right = exits_of(next());
-  if (!fits) return {};
+  next(right);
+  exits_of(right);
+  if (!fits) {
+    left = {};
+    return;
+  }
   if (and_operator) {
     right.when_false = joined(left.when_false, right.when_false);
   } else {
     right.when_true = joined(left.when_true, right.when_true);
   }
-  return right;
+  left = right;
 }
 
 // logic_and = comparison { "&&" comparison }
-static Piece compile_and() {
-  Piece left = compile_comparison();
+static void compile_and(Piece& piece) {
+  compile_comparison(piece);
   while (token_types[token] == TOKEN_AND) {
     ++token;
-    left = logical_operator<compile_comparison>(true, left);
+    logical_operator<compile_comparison>(true, piece);
   }
-  return left;
 }
 
 // logic_or = logic_and { "||" logic_and }
-static Piece compile_expression() {
-  Piece left = compile_and();
+static void compile_expression(Piece& piece) {
+  compile_and(piece);
   while (token_types[token] == TOKEN_OR) {
     ++token;
-    left = logical_operator<compile_and>(false, left);
+    logical_operator<compile_and>(false, piece);
   }
-  return left;
 }
 
 // The operator and way of a binary operator's step, or false.
@@ -580,10 +585,11 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   written = at;
   room = end + 1;
   fits = true;
-  Piece whole = compile_expression();
+  Piece whole;
+  compile_expression(whole);
   expression_ends[at] = end;
   if (whole.jumps || whole.negated) {
-    whole = exits_of(whole);
+    exits_of(whole);
     if (fits) {
       go_on_at(whole.when_true, EXIT_TRUE);
       go_on_at(whole.when_false, EXIT_FALSE);
