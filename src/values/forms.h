@@ -1,46 +1,57 @@
 // What the evaluator records as it reads, and the entry points that read by it.
 //
 // An expression is read the first time by the grammar's rules (rules.h); once they have read
-// it without error, its form is noted (steps.cpp), and every later reading goes by that form:
+// it without error, its form is noted (steps.cpp), and every later reading goes by that form.
+// There are three ways to compute an expression, and one to leave part of one out:
 //   - the rules: the first reading of everything, and whatever has no form;
 //   - short forms, computed at the caller: one number or name, one with "!" or "-" before
 //     it, or two around one arithmetic or comparison operator (below);
 //   - steps, for every other expression: the operations of the rules, in the order the rules
-//     carry them out, written down once as a list (steps.cpp), "&&" and "||" included: a right
-//     side that can raise no error is passed over when the left side decides, the one way
-//     the evaluator ever leaves out part of an expression.
+//     carry them out, written down once as a list (steps.cpp, read by steps.h). Three forms
+//     say how a statement enters them: FORM_STEPS by the runner, FORM_TEST (steps that end
+//     in tests) by a loop over its tests at the statement, FORM_PAIR (one step of two
+//     operators) computed at the statement;
+//   - "&&", "||" and "!" are tests with two exits in the steps: a right side that can raise
+//     no error is passed over when the left side decides, the one way the evaluator ever
+//     leaves out part of an expression.
 // Statements in loop bodies note what they are and the form of the expression they read
-// (exec/blocks.cpp).
+// (exec/blocks.cpp). The form is branched on in two places: on_form() below, and the
+// statement switch of a loop body.
 //
-// THE CONTRACT. Every table of one entry per token, what writes it and why reading it agrees
-// with the rules. The evaluator's own (operand_slots, expression_forms, steps) are defined and
-// written in steps.cpp. None is ever invalidated: each records a fact that cannot change once
-// written, for the reasons given.
-//   Token facts (lexer.h): types, lines, numbers, levels, offsets, text_starts, text_lengths,
-//     partners, prefix_ends. Written by tokenize() and find_token_facts() before anything
-//     runs, from the text alone; the table of tokens never changes afterwards.
-//   operand_slots: per number literal and name, where its value is read. Written for a name
-//     when it is first found (find_token_variable()), for a number when an expression holding
-//     it is noted (operand_slot()). Variables are only
-//     appended and the first entry of a name wins, so a name once found means the same entry
-//     for the rest of the run, and that entry's number is exactly what the rules would read.
+// THE CONTRACT. Every table of one entry per token (16), what writes it and why reading it
+// agrees with the rules. None is ever invalidated: each records a fact that cannot change
+// once written, for the reasons given.
+//   Token facts (lexer.h, 10): types, lines, numbers, levels, offsets, text_starts,
+//     text_lengths, partners, prefix_ends, divisions_before. Written by tokenize() and
+//     find_token_facts() before anything runs, from the text alone; the table of tokens never
+//     changes afterwards.
+//   The evaluator's own (ValueTables below, defined and written in steps.cpp):
+//   operand_slots: per number literal and name, where its value is read; the one place that
+//     says which variable a name means. Written for a name when it is first found
+//     (find_token_variable()), for a number when an expression holding it is noted
+//     (operand_slot()). Variables are only appended and the first entry of a name wins, so a
+//     name once found means the same entry for the rest of the run, and that entry's number
+//     is exactly what the rules would read.
 //   expression_forms: per first token of an expression, its form. Written once, by
 //     note_expression(), when the rules have read the expression without error; it depends
 //     only on the tokens and the slots of its operands, all found by that reading.
-//   steps: per expression of FORM_STEPS, FORM_TEST or FORM_PAIR, its operations, from its first token on;
-//     written with its form, from the same facts. Expressions that are read apart (the
-//     operands of a statement) never overlap, and an expression's steps are at most one
-//     more than its tokens, so each one's steps stand in its own tokens and the token after
-//     it, which is "," ";" or ")" and starts no expression; where they would not fit, the
-//     expression gets FORM_OTHER.
+//   steps, expression_ends: per expression read by steps, its operations from its first
+//     token on, and the index just after it; written with its form, from the same facts.
+//     Expressions that are read apart (the operands of a statement) never overlap, and steps
+//     are written only where they fit in the expression's own tokens and the token after it,
+//     which is "," ";" or ")" and starts no expression; where they would not fit, the
+//     expression gets FORM_OTHER. A right side of "&&" or "||" is passed over only where
+//     divisions_before says it holds no division that may fail.
 //   statement_forms, if_bodies (exec/blocks.cpp): per statement in a loop body that has run
 //     once without error, what it is, and where an if's body ends. Written on that first
-//     run; the statement's tokens stand where they stood.
+//     run; the statement's tokens stand where they stood, and the variable an assignment
+//     sets is the one operand_slots says.
 // Same value, same end, same errors: a recorded reading computes each operator with the
-// rules' own routines, in the order the rules apply them, and ends where they ended. Of the
-// errors the rules raise, only a division by zero can come on a later reading (every name
-// was found on the first); a short form divides by zero only through the rules, which raise
-// it, and steps raise it from the division that meets it, at the token the rules name.
+// rules' own routines (operators.h), in the order the rules apply them, and ends where they
+// ended. Of the errors the rules raise, only a division by zero can come on a later reading
+// (every name was found on the first); a short form divides by zero only through the rules,
+// which raise it, and steps raise it from the division that meets it, at the token the rules
+// name.
 #pragma once
 
 #include <array>

@@ -15,8 +15,8 @@ namespace step_operations {
 // The operations. A binary operator's ways of reading its operands are numbered after
 // BINARY, by way and then by operator (the tokens TOKEN_PLUS to TOKEN_LT, in order).
 enum Operation : uint8_t {
-  // The tests conditions are made of, read before the others without a jump through the
-  // table: go on at step `at` if *left < *right (or *left == *right), else at step `other`.
+  // The tests conditions are made of, which a statement reads itself (steps_hold()): go on
+  // at step `at` if *left < *right (or *left == *right), else at step `other`.
   // "a > b" is "b < a", "a != b" is "a == b" with its exits swapped, and a name or number
   // alone is "a == 0" with its exits swapped.
   TEST_LESS,
