@@ -15,8 +15,8 @@ build="${build:-build-fuzz}"
 findings="${findings:-$build/findings}"
 
 # Classic edge coverage: in its default mode, Debian's AFL++ (4.04c) also counts both ways of
-# each select instruction, and in the evaluator's condition layout that counting code reads
-# a wrong edge number and writes outside the coverage map: a crash of the instrumentation,
+# each select instruction, and on some of the evaluator's code that counting code read a
+# wrong edge number and wrote outside the coverage map: a crash of the instrumentation,
 # not of the interpreter, which the sanitizer builds without AFL++ do not show.
 export AFL_LLVM_INSTRUMENT=CLASSIC
 CXX=afl-clang-fast++ cmake -S . -B "$build" -DULVANE_SANITIZE=ON -DULVANE_TESTS=OFF \
