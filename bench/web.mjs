@@ -46,9 +46,11 @@ async function child(wasmDir, scriptPath) {
     importScripts: (name) => vm.runInThisContext(readFileSync(join(wasmDir, name), 'utf8'), { filename: name }),
     fetch: async (name) =>
       new Response(readFileSync(join(wasmDir, name)), { headers: { 'Content-Type': 'application/wasm' } }),
+    // The run ends with "exit" or "failed"; the worker's other messages (where a run stands,
+    // a recording) are the page's alone.
     postMessage: (message) => {
       if (message.type === 'output') output[message.fd].push(message.bytes);
-      else finished({ ended: performance.now(), message });
+      else if (message.type === 'exit' || message.type === 'failed') finished({ ended: performance.now(), message });
     },
   });
   vm.runInThisContext(readFileSync(join(root, 'web', 'page', 'worker.js'), 'utf8'), { filename: 'worker.js' });
