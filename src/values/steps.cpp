@@ -119,7 +119,6 @@ const double* operand_slot(int32_t token) {
       &&WAY##_lt
 #define ULVANE_COMPARISONS(WAY) \
   &&unused, &&unused, &&unused, &&unused, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
-#define ULVANE_PAIRS(WAY, FIRST) &&WAY##_##FIRST##_plus, &&WAY##_##FIRST##_minus, &&WAY##_##FIRST##_star
 
 #define ULVANE_BINARY(NAME, OP)                                                    \
   ULVANE_CASE(two_##NAME, binary(OP, TWO)) acc = apply<OP>(*step->left, *step->right, step->at); \
@@ -147,17 +146,6 @@ const double* operand_slot(int32_t token) {
     ULVANE_TEST(compares<OP>(left, acc));                                       \
   }
 
-#define ULVANE_PAIR(FIRST_NAME, FIRST, SECOND_NAME, SECOND)                                      \
-  ULVANE_CASE(operand_##FIRST_NAME##_##SECOND_NAME, pair(FIRST, SECOND, PAIR_OPERAND)) ULVANE_FINISH(                                          \
-      apply<SECOND>(apply<FIRST>(*step->left, *step->right, 0), *step[1].left, 0), step->other); \
-  ULVANE_CASE(reversed_##FIRST_NAME##_##SECOND_NAME, pair(FIRST, SECOND, PAIR_REVERSED)) ULVANE_FINISH(                                         \
-      apply<SECOND>(*step[1].left, apply<FIRST>(*step->left, *step->right, 0), 0), step->other);
-
-#define ULVANE_PAIRS_AFTER(NAME, FIRST)           \
-  ULVANE_PAIR(NAME, FIRST, plus, TOKEN_PLUS)      \
-  ULVANE_PAIR(NAME, FIRST, minus, TOKEN_MINUS)    \
-  ULVANE_PAIR(NAME, FIRST, star, TOKEN_STAR)
-
 // The value of the steps from step `at` on, with the token after them (want_truth false), or
 // their truth.
 template <bool want_truth>
@@ -170,10 +158,9 @@ static auto run_from([[maybe_unused]] Index start, const Step* step) {
       ULVANE_OPERATORS(popped), ULVANE_COMPARISONS(test_two), ULVANE_COMPARISONS(test_operand),
       ULVANE_COMPARISONS(test_reversed), ULVANE_COMPARISONS(test_popped),
       ULVANE_OPERATORS(two_end), ULVANE_OPERATORS(operand_end), ULVANE_OPERATORS(reversed_end),
-      ULVANE_OPERATORS(popped_end), ULVANE_PAIRS(operand, plus), ULVANE_PAIRS(operand, minus),
-      ULVANE_PAIRS(operand, star), ULVANE_PAIRS(reversed, plus), ULVANE_PAIRS(reversed, minus),
-      ULVANE_PAIRS(reversed, star)};
-  static_assert(std::size(code) == pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) + 1);
+      ULVANE_OPERATORS(popped_end)};
+  // A pair is an expression's only step, which its statement computes (pair_value()).
+  static_assert(std::size(code) == PAIRS);
 #endif
   static_assert(TEST_LESS == 0 && END == 13 && BINARY == 14);
   double acc = 0.0;
@@ -216,9 +203,6 @@ static auto run_from([[maybe_unused]] Index start, const Step* step) {
   ULVANE_COMPARISON(neq, TOKEN_NEQ)
   ULVANE_COMPARISON(gt, TOKEN_GT)
   ULVANE_COMPARISON(lt, TOKEN_LT)
-  ULVANE_PAIRS_AFTER(plus, TOKEN_PLUS)
-  ULVANE_PAIRS_AFTER(minus, TOKEN_MINUS)
-  ULVANE_PAIRS_AFTER(star, TOKEN_STAR)
   ULVANE_DISPATCH_END
 }
 
@@ -232,11 +216,8 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_TEST
 #undef ULVANE_OPERATORS
 #undef ULVANE_COMPARISONS
-#undef ULVANE_PAIRS
 #undef ULVANE_BINARY
 #undef ULVANE_COMPARISON
-#undef ULVANE_PAIR
-#undef ULVANE_PAIRS_AFTER
 #undef ULVANE_CASE
 #undef ULVANE_DISPATCH
 #undef ULVANE_DISPATCH_END
@@ -557,22 +538,25 @@ static bool binary_step(const Step& step, int& op, int& way) {
   return true;
 }
 
-// The last two steps of an expression from `at` on, a "+", "-" or "*" between two slots and
-// one of them between that and a third slot, ending the expression, become one step, the
-// third slot kept in the other. No jump lands on the last one: it follows a step of two slots.
-static void join_last_pair(int32_t at) {
-  if (written - at < 2) return;
+// The two steps of an expression from `at` on, a "+", "-" or "*" between two slots and one of
+// them between that and a third slot, become one step, the third slot kept in the other;
+// the expression is then of FORM_PAIR, computed by its statement, never by the runner.
+static bool join_pair(int32_t at) {
+  if (written - at != 2) return false;
   Step& first = steps[written - 2];
   Step& last = steps[written - 1];
   int first_op, first_way, last_op, last_way;
-  if (!binary_step(first, first_op, first_way) || !binary_step(last, last_op, last_way)) return;
+  if (!binary_step(first, first_op, first_way) || !binary_step(last, last_op, last_way)) {
+    return false;
+  }
   auto arithmetic = [](int op) { return op >= TOKEN_PLUS && op <= TOKEN_STAR; };
-  if (first_way != TWO || !arithmetic(first_op) || !arithmetic(last_op)) return;
-  if (last_way != OPERAND_END && last_way != REVERSED_END) return;
+  if (first_way != TWO || !arithmetic(first_op) || !arithmetic(last_op)) return false;
+  if (last_way != OPERAND_END && last_way != REVERSED_END) return false;
   Pair way = last_way == OPERAND_END ? PAIR_OPERAND : PAIR_REVERSED;
   first.other = last.other;
   first.operation = static_cast<uint8_t>(pair(first_op, last_op, way));
   last.left = way == PAIR_OPERAND ? last.right : last.left;
+  return true;
 }
 
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
@@ -603,8 +587,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
     if (fits && written > at && last.operation >= BINARY && way <= POPPED) {
       last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
       last.other = end;
-      join_last_pair(at);
-      if (written == at + 2 && steps[at].operation >= PAIRS) form = FORM_PAIR;
+      if (join_pair(at)) form = FORM_PAIR;
     } else {
       write(END, nullptr, nullptr, end);
     }
