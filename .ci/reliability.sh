@@ -10,7 +10,9 @@ source .ci/lib.sh
 apt_install cmake make g++ clang libgtest-dev nlohmann-json3-dev afl++ python3
 
 echo "== sanitizer build (clang, ASan + UBSan), whole test suite =="
-CXX=clang++ cmake -S . -B build-sanitize -DULVANE_SANITIZE=ON -DULVANE_WERROR=ON
+# With the steps run through a switch, as in the WebAssembly build: the release build's tests,
+# the differential run and the fuzzing below cover the other form.
+CXX=clang++ cmake -S . -B build-sanitize -DULVANE_SANITIZE=ON -DULVANE_WERROR=ON -DULVANE_SWITCH_DISPATCH=ON
 cmake --build build-sanitize -j2
 ctest --test-dir build-sanitize --output-on-failure
 

@@ -53,8 +53,14 @@ const double* operand_slot(int32_t token) {
 // that operation is usually followed by. One jump at one place for every operation was
 // predicted so badly that expressions of a few steps took a third longer. WebAssembly has no
 // jump to an address: there the same code is the cases of a switch, which its engines compile
-// as they see fit.
-#ifdef __EMSCRIPTEN__
+// as they see fit (ULVANE_SWITCH_DISPATCH builds that form natively, for the tests).
+#if defined(__EMSCRIPTEN__) || defined(ULVANE_SWITCH_DISPATCH)
+#define ULVANE_BY_SWITCH 1
+#else
+#define ULVANE_BY_SWITCH 0
+#endif
+
+#if ULVANE_BY_SWITCH
 #define ULVANE_CASE(LABEL, VALUE) case VALUE:
 #define ULVANE_DISPATCH \
   for (;;) {            \
@@ -150,7 +156,7 @@ const double* operand_slot(int32_t token) {
 // their truth.
 template <bool want_truth>
 static auto run_from([[maybe_unused]] Index start, const Step* step) {
-#ifndef __EMSCRIPTEN__
+#if !ULVANE_BY_SWITCH
   static const void* const code[] = {
       &&test_less, &&test_equal, &&load, &&load_negate, &&load_not, &&negate, &&not_, &&push,
       &&and_popped, &&or_popped, &&true_value, &&false_value, &&test_value, &&end,
@@ -221,9 +227,10 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_CASE
 #undef ULVANE_DISPATCH
 #undef ULVANE_DISPATCH_END
-#ifndef __EMSCRIPTEN__
+#if !ULVANE_BY_SWITCH
 #pragma GCC diagnostic pop
 #endif
+#undef ULVANE_BY_SWITCH
 
 
 // Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
