@@ -262,6 +262,12 @@ static Index token;       // the next token to read
 static int32_t written;   // the next step to write
 static int32_t room;      // steps are written below this index
 static bool fits;         // every step so far had room
+static int32_t depth;     // operands being read, one inside the other
+
+// How deeply groups and signs may nest in an expression written as steps. Each level takes
+// several of the compiler's frames, more than the rules' reading takes, and a WebAssembly
+// engine gives a worker a small stack; an expression nested deeper is read by the rules.
+constexpr int32_t MAX_DEPTH = 128;
 
 static void write(int operation, const double* left = nullptr, const double* right = nullptr,
                   int32_t at = 0) {
@@ -368,10 +374,19 @@ static void compile_expression(Piece& piece);
 
 // unary = "!" unary | "-" unary | primary
 static void compile_unary(Piece& piece) {
+  if (depth == MAX_DEPTH) {
+    // Passed over whole, so that reading goes on where the rules' did.
+    token = unary_end(static_cast<int32_t>(token));
+    fits = false;
+    piece = {};
+    return;
+  }
   uint8_t type = token_types[token];
   if (type == TOKEN_NOT) {
     ++token;
+    ++depth;
     compile_unary(piece);
+    --depth;
     if (piece.jumps) {
       std::swap(piece.when_true, piece.when_false);
       return;
@@ -387,7 +402,9 @@ static void compile_unary(Piece& piece) {
   }
   if (type == TOKEN_MINUS) {
     ++token;
+    ++depth;
     compile_unary(piece);
+    --depth;
     if (piece.slot && !piece.negated) {
       write(LOAD_NEGATE, piece.slot);
       piece = {};
@@ -399,7 +416,9 @@ static void compile_unary(Piece& piece) {
   }
   if (type == TOKEN_LPAREN) {
     ++token;
+    ++depth;
     compile_expression(piece);
+    --depth;
     ++token;  // the ")"
     return;
   }
@@ -576,6 +595,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   written = at;
   room = end + 1;
   fits = true;
+  depth = 0;
   Piece whole;
   compile_expression(whole);
   expression_ends[at] = end;
