@@ -262,7 +262,7 @@ static Index token;       // the next token to read
 static int32_t written;   // the next step to write
 static int32_t room;      // steps are written below this index
 static bool fits;         // every step so far had room
-static int32_t depth;     // operands being read, one inside the other
+static int32_t nesting;   // operands being read, one inside the other
 
 // How deeply groups and signs may nest in an expression written as steps. Each level takes
 // several of the compiler's frames, more than the rules' reading takes, and a WebAssembly
@@ -374,7 +374,7 @@ static void compile_expression(Piece& piece);
 
 // unary = "!" unary | "-" unary | primary
 static void compile_unary(Piece& piece) {
-  if (depth == MAX_DEPTH) {
+  if (nesting == MAX_DEPTH) {
     // Passed over whole, so that reading goes on where the rules' did.
     token = unary_end(static_cast<int32_t>(token));
     fits = false;
@@ -384,9 +384,9 @@ static void compile_unary(Piece& piece) {
   uint8_t type = token_types[token];
   if (type == TOKEN_NOT) {
     ++token;
-    ++depth;
+    ++nesting;
     compile_unary(piece);
-    --depth;
+    --nesting;
     if (piece.jumps) {
       std::swap(piece.when_true, piece.when_false);
       return;
@@ -402,9 +402,9 @@ static void compile_unary(Piece& piece) {
   }
   if (type == TOKEN_MINUS) {
     ++token;
-    ++depth;
+    ++nesting;
     compile_unary(piece);
-    --depth;
+    --nesting;
     if (piece.slot && !piece.negated) {
       write(LOAD_NEGATE, piece.slot);
       piece = {};
@@ -416,9 +416,9 @@ static void compile_unary(Piece& piece) {
   }
   if (type == TOKEN_LPAREN) {
     ++token;
-    ++depth;
+    ++nesting;
     compile_expression(piece);
-    --depth;
+    --nesting;
     ++token;  // the ")"
     return;
   }
@@ -595,7 +595,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   written = at;
   room = end + 1;
   fits = true;
-  depth = 0;
+  nesting = 0;
   Piece whole;
   compile_expression(whole);
   expression_ends[at] = end;
