@@ -264,6 +264,9 @@ Fix no_else(int32_t at) {
   int32_t condition_open = partners[condition_close];
   if (condition_open < 1 || type(condition_open - 1) != TOKEN_IF) return {};
   int32_t keyword = condition_open - 1;
+  // "if ()" has no condition to turn round (an unknown character the lexer passed over may
+  // have stood there).
+  if (condition_close == condition_open + 1) return {};
   std::string condition = written(condition_open + 1, condition_close - 1);
   std::unordered_set<std::string_view> read;
   for (int32_t i = condition_open + 1; i < condition_close; ++i) {

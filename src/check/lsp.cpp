@@ -33,6 +33,7 @@ constexpr int PARSE_ERROR = -32700;
 constexpr int INVALID_REQUEST = -32600;
 constexpr int METHOD_NOT_FOUND = -32601;
 constexpr int INVALID_PARAMS = -32602;
+constexpr int INTERNAL_ERROR = -32603;
 constexpr int SERVER_NOT_INITIALIZED = -32002;
 
 // A header line longer than this, or a body larger, is no message the server reads: a body
@@ -404,6 +405,15 @@ struct Server {
     } catch (const json::exception&) {
       // Parameters of the wrong shape: a request is told so, a notification is dropped.
       if (is_request) fail(id, INVALID_PARAMS, "the parameters are not those " + method + " takes");
+    } catch (const std::exception& failure) {
+      // A fault of the server itself on this message: the request fails, a notification's
+      // failure is shown to the user, and the server goes on with the next message.
+      std::string what = "internal error in " + method + ": " + failure.what();
+      if (is_request) {
+        fail(id, INTERNAL_ERROR, what);
+      } else {
+        send({{"jsonrpc", "2.0"}, {"method", "window/showMessage"}, {"params", {{"type", 1}, {"message", what}}}});
+      }
     }
   }
 };

@@ -108,12 +108,11 @@ bool read_script(const char* path, std::string& source) {
   return true;
 }
 
-// Makes the script's fixes and writes the result; false when the file cannot be written. In
+// Makes the script's fixes in source. In
 // each round every proven fix whose edits stand apart from the others' is made at once, and
 // the whole is checked again: when together they do worse than each alone (two new variables
 // of one name, say), only the first is made. Each round removes at least one problem.
-bool fix_file(const char* path, std::string& source) {
-  std::string original = source;
+void fix_script(std::string& source) {
   for (size_t round = ulvane::check_script(source.c_str()).size() + 1; round > 0; --round) {
     std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), {every_problem});
     ulvane::CodeCounts expected = ulvane::count_by_code(problems);
@@ -138,7 +137,9 @@ bool fix_file(const char* path, std::string& source) {
     bool holds = std::equal(after.begin(), after.end(), expected.begin(), [](int a, int b) { return a <= b; });
     source = holds ? together : ulvane::apply_fix(source, *first);
   }
-  if (source == original) return true;
+}
+
+bool write_script(const char* path, const std::string& source) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << source;
   file.close();
@@ -149,15 +150,18 @@ bool fix_file(const char* path, std::string& source) {
   return true;
 }
 
-// Checks one file; returns its exit status.
-int check_file(const char* path, Mode mode) {
-  std::string source;
-  if (!read_script(path, source)) return 2;
-  if (mode == Mode::FIX && !fix_file(path, source)) return 2;
-  int status = 0;
+// Checks the script source read from path and prints its problems (with --fix, first makes
+// its fixes and writes it back); returns the exit status. Everything is computed before the
+// file is written or anything printed.
+int check_source(const char* path, std::string source, Mode mode) {
+  std::string original = source;
+  if (mode == Mode::FIX) fix_script(source);
   ulvane::FixRequest fixes;
   if (mode == Mode::FIXITS) fixes.wanted = every_problem;
-  for (const ulvane::Problem& problem : ulvane::check_script(source.c_str(), fixes)) {
+  std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), fixes);
+  if (source != original && !write_script(path, source)) return 2;
+  int status = 0;
+  for (const ulvane::Problem& problem : problems) {
     std::string_view code = ulvane::code_entries[problem.code].name;
     std::printf("%s:%d:%d: %s: %s [%.*s]\n", path, problem.line, problem.column, SEVERITIES[problem.severity],
                 problem.message.c_str(), static_cast<int>(code.size()), code.data());
@@ -170,6 +174,22 @@ int check_file(const char* path, Mode mode) {
     if (problem.severity == ulvane::SEVERITY_ERROR) status = 1;
   }
   return status;
+}
+
+// Checks one file; returns its exit status.
+int check_file(const char* path, Mode mode) {
+  std::string source;
+  if (!read_script(path, source)) return 2;
+  try {
+    return check_source(path, source, mode);
+  } catch (const std::exception& failure) {
+    // A fault of the checker itself: said as one, with the file as it was (a fix is written
+    // only once every round of fixing is done).
+    std::fflush(stdout);
+    std::fprintf(stderr, "ulvane-check: internal error while checking %s (%s); the file is unchanged\n", path,
+                 failure.what());
+    return 2;
+  }
 }
 
 }  // namespace
