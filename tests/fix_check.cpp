@@ -145,7 +145,7 @@ struct Generator {
     std::string x = one(names), y = one(names);
     std::string n = std::to_string(pick(9) + 1);
     std::string label = one(labels);
-    switch (pick(9)) {
+    switch (pick(10)) {
       case 0: {
         std::vector<std::string> faults = {x + " += " + n + ";", x + "++;", x + " == " + x + " + 1;", x + " -= " + y + " + 1;"};
         return indent + (wrong ? one(faults) : x + " = " + x + " + " + n + ";");
@@ -186,6 +186,14 @@ struct Generator {
       }
       case 7:
         return indent + (wrong ? x + " = +" + y + ";" : x + " = " + y + ";");
+      case 8: {
+        // A token left out: the commonest slips of all, a ";" first among them.
+        std::string body = "{ " + x + " = " + x + " - 1; }";
+        std::vector<std::string> faults = {x + " = " + x + " + " + n, "print(\"" + label + "\", " + x + ")",
+                                           "if " + x + " > " + n + " " + body, "while (" + x + " > " + n + " " + body,
+                                           "if (" + x + " > " + n + ") " + x + " = " + n + ";"};
+        return indent + (wrong ? one(faults) : x + " = " + x + " + " + n + ";");
+      }
       default:
         return indent + x + " = " + x + " * 2 - " + y + ";";
     }
@@ -227,6 +235,18 @@ int main(int argc, char** argv) {
   work = ulvane_test::make_temp_dir();
 
   int scripts = 0;
+  // Per group of scripts, how many of its findings got a proven fix.
+  std::string groups;
+  int findings_before = 0;
+  int fixes_before = 0;
+  auto group_done = [&](const char* group) {
+    int findings = 0;
+    for (int code = 0; code < CODE_COUNT; ++code) findings += found_codes[code];
+    groups += std::string(groups.empty() ? "" : "\n") + group + ": " + std::to_string(fixes_tried - fixes_before) +
+              " of " + std::to_string(findings - findings_before) + " findings have a proven fix";
+    findings_before = findings;
+    fixes_before = fixes_tried;
+  };
   for (const char* folder : {"/tests/golden", "/tests/check"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source_dir + folder)) {
       if (entry.path().extension() != ".ulv") continue;
@@ -234,16 +254,19 @@ int main(int argc, char** argv) {
       ++scripts;
     }
   }
+  group_done("golden and checker scripts");
   int example = 0;
   for (const std::string& script : wrong_examples(ulvane_test::read_file(source_dir + "/docs/diagnostics.md"))) {
     check_fixes("docs/diagnostics.md, wrong example " + std::to_string(++example), script);
     ++scripts;
   }
+  group_done("the catalogue's wrong examples");
   Generator generator{0};
   for (int number = 0; number < count; ++number) {
     check_fixes("generated script " + std::to_string(number), generator.script(number));
     ++scripts;
   }
+  group_done("generated faulty scripts");
   std::printf("findings with a proven fix, of all findings, per code that has fixes:\n");
   for (int code = 0; code < CODE_COUNT; ++code) {
     if (!code_entries[code].fixable) continue;
@@ -257,6 +280,6 @@ int main(int argc, char** argv) {
                   static_cast<int>(code_entries[code].name.size()), code_entries[code].name.data());
     }
   }
-  std::printf("%d scripts, %d fixes applied, %d failures\n", scripts, fixes_tried, failures);
+  std::printf("%s\n%d scripts, %d fixes applied, %d failures\n", groups.c_str(), scripts, fixes_tried, failures);
   return failures == 0 ? 0 : 1;
 }
