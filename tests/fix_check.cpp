@@ -204,7 +204,10 @@ struct Generator {
     for (int i = 0; i < 4; ++i) pick(2);
     std::vector<std::string> lines;
     for (const std::string& name : names) lines.push_back("var " + name + " = " + std::to_string(pick(20)) + ";");
-    if (pick(4) == 0) lines.push_back(pick(2) ? "var function = 3;" : "vr extra = 1;");
+    if (pick(4) == 0) {
+      std::vector<std::string> faults = {"var function = 3;", "vr extra = 1;", "var extra = 1", "var extra 1;"};
+      lines.push_back(one(faults));
+    }
     bool loop = pick(3) != 0;
     if (loop) lines.push_back("var i = 0;\nwhile (i < " + std::to_string(pick(5) + 2) + ") {");
     int body = static_cast<int>(pick(5)) + 2;

@@ -111,6 +111,22 @@ static void conclude() {
   }
 }
 
+const char* missing_token(Code code) {
+  switch (code) {
+    case CODE_EXPECTED_PAREN_IF:
+    case CODE_EXPECTED_PAREN_WHILE:
+    case CODE_EXPECTED_PAREN_PRINT: return "(";
+    case CODE_EXPECTED_CLOSE_CONDITION: return ")";
+    case CODE_EXPECTED_BRACE_IF:
+    case CODE_EXPECTED_BRACE_WHILE: return "{";
+    case CODE_EXPECTED_EQUALS_VAR: return "=";
+    case CODE_SEMICOLON_PRINT:
+    case CODE_SEMICOLON_VAR:
+    case CODE_SEMICOLON_ASSIGNMENT: return ";";
+    default: return nullptr;
+  }
+}
+
 // A lexical error: an unknown character is passed over, any other ends the text.
 static void heard(int32_t offset, Code code, const std::string& message) {
   if (code_entries[code].message == MESSAGE_UNKNOWN_CHARACTER) {
@@ -155,6 +171,7 @@ static char* lex(const char* source, void (*listener)(int32_t, Code, const std::
 // Where a finding's place ends in the lexed text: its token's end, or the character (an
 // unknown one) or the rest of the line (a string left open) of a lexical error.
 static int32_t finding_end(const Finding& finding) {
+  if (finding.token > 0 && missing_token(finding.code)) return finding.offset;  // a place between two tokens
   if (finding.token >= 0) return type(finding.token) == TOKEN_EOF ? finding.offset : token_end(finding.token);
   const char* at = lexed + finding.offset;
   if (finding.code == CODE_UNTERMINATED_STRING) return finding.offset + static_cast<int32_t>(std::strcspn(at, "\n"));
@@ -182,6 +199,11 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
     if (seen.insert(text(declaration.name)).second) declared_names.push_back(text(declaration.name));
   }
   conclude();
+  // A missing token is missing right after the token before the one the interpreter stopped
+  // on, which may stand lines later: the finding goes where the token belongs.
+  for (Finding& finding : findings) {
+    if (finding.token > 0 && missing_token(finding.code)) finding.offset = token_end(finding.token - 1);
+  }
 
   // Lines and columns in one pass over the text: the findings in the order of their places.
   std::stable_sort(findings.begin(), findings.end(),

@@ -103,6 +103,11 @@ inline void note(int32_t token, Code code, std::string message) {
   note(token, code, std::move(message), code_entries[code].severity);
 }
 
+// For a finding that a token is missing after the tokens before it ("Expected ';' after
+// print"), the token's text; else null. Such a finding stands right after the token before
+// the one the message names, where the missing one belongs.
+const char* missing_token(Code code);
+
 // Walks every statement of the token table by the grammar, noting grammar errors, the
 // findings sure on the way and the facts above.
 void walk_script();

@@ -411,6 +411,35 @@ Fix quotes(int32_t offset, bool curly) {
   return {{start, end, "\"" + inside + "\""}};
 }
 
+// A token left out before token at, put in right after the token before it. Where the
+// language wants it in a pair, its partner goes in too: parentheses around an if's or a
+// while's condition written up to its "{", or around a print's arguments up to its ";", and
+// braces around the one statement an if or a while runs.
+Fix insert_missing(int32_t at, const char* token) {
+  int32_t after = end_of(at - 1);
+  std::string_view missing = token;
+  if (missing == "(" && type(at) != TOKEN_SEMICOLON && type(at) != TOKEN_LBRACE) {
+    int32_t close = at;
+    uint8_t until = type(at - 1) == TOKEN_PRINT ? TOKEN_SEMICOLON : TOKEN_LBRACE;
+    while (type(close) != until && type(close) != TOKEN_EOF && type(close) != TOKEN_SEMICOLON &&
+           type(close) != TOKEN_LBRACE && type(close) != TOKEN_RBRACE) {
+      close = type(close) == TOKEN_LPAREN && partners[close] > close ? partners[close] + 1 : close + 1;
+    }
+    if (type(close) != until) return {};
+    return {{start_of(at), start_of(at), "("}, {end_of(close - 1), end_of(close - 1), ")"}};
+  }
+  if (missing == "{") {
+    // The one statement that stands there instead, when it is a simple one.
+    uint8_t kind = type(at);
+    if (kind != TOKEN_PRINT && kind != TOKEN_VAR && kind != TOKEN_IDENTIFIER) return {};
+    int32_t end = statement_end(at);
+    if (type(end) != TOKEN_SEMICOLON) return {};
+    return {{after, after, " {"}, {end_of(end), end_of(end), " }"}};
+  }
+  if (missing == "=") return {{after, after, " ="}};
+  return {{after, after, std::string(missing)}};
+}
+
 // The fix of the finding, before it is proven, or none.
 Fix compute(const Finding& finding) {
   int32_t at = finding.token;
@@ -425,6 +454,7 @@ Fix compute(const Finding& finding) {
       default: return {};
     }
   }
+  if (const char* token = missing_token(finding.code); token && at > 0) return insert_missing(at, token);
   switch (finding.code) {
     case CODE_NO_UNARY_PLUS: return {{start_of(at), start_of(at + 1), ""}};
     case CODE_NO_LESS_EQUAL: return less_equal(at);
