@@ -1,5 +1,6 @@
-// Every fix ulvane-check offers, applied: to each wrong script among the golden scripts, to
-// each wrong example of docs/diagnostics.md, and to generated faulty scripts (a fixed seed).
+// Every fix ulvane-check offers, and every note's advice, applied: to each wrong script among
+// the golden scripts, to each wrong example of docs/diagnostics.md, and to generated faulty
+// scripts (a fixed seed).
 // A fixed script must have no finding of the fixed code where it stood, no more errors or
 // warnings of any code than before, and when the interpreter ran the wrong script to an
 // error, it must not stop on the same message at the same place in the fixed one. Codes the
@@ -67,11 +68,47 @@ int lines_added_before(const std::string& text, const std::vector<Edit>& fix, in
   return added;
 }
 
+// A note's advice, taken as a learner would take it, must not lead straight to another
+// error: the script with it taken has no more errors or warnings of any code, and one fewer
+// of the code the note goes with.
+void check_notes(const std::string& where, const std::string& script, const std::vector<Problem>& problems) {
+  std::array<int, CODE_COUNT> before{};
+  for (const Problem& problem : problems) before[problem.code] += problem.severity != SEVERITY_NOTE;
+  for (const Problem& note : problems) {
+    if (note.severity != SEVERITY_NOTE) continue;
+    std::string advised = script;
+    const std::string& words = note.message;
+    std::string closest = "the closest name a var declares is ";
+    size_t comparison = script.find("==", static_cast<size_t>(note.end));
+    if (words.rfind(closest, 0) == 0) {
+      advised.replace(static_cast<size_t>(note.offset), static_cast<size_t>(note.end - note.offset), words.substr(closest.size()));
+    } else if (words.rfind("there are no true and false", 0) == 0) {
+      advised.replace(static_cast<size_t>(note.offset), static_cast<size_t>(note.end - note.offset),
+                      script.compare(static_cast<size_t>(note.offset), 4, "true") == 0 ? "1" : "0");
+    } else if (words.rfind("== compares", 0) == 0 && comparison != std::string::npos) {
+      advised.replace(comparison, 2, "=");
+    } else {
+      fail(where + ":" + std::to_string(note.line), "a note whose advice this test cannot take: " + words, script);
+      continue;
+    }
+    std::array<int, CODE_COUNT> after{};
+    for (const Problem& problem : check_script(advised.c_str())) after[problem.code] += problem.severity != SEVERITY_NOTE;
+    for (int c = 0; c < CODE_COUNT; ++c) {
+      if (after[c] > before[c] - (c == note.code)) {
+        fail(where + ":" + std::to_string(note.line), "the note's advice (" + words + ") leads to " +
+                 std::to_string(after[c]) + " of " + std::string(code_entries[c].name) + " where there were " +
+                 std::to_string(before[c]), advised);
+      }
+    }
+  }
+}
+
 void check_fixes(const std::string& where, const std::string& script) {
   std::vector<Problem> problems = check_script(script.c_str(), {[](const Problem&) { return true; }});
   std::array<int, CODE_COUNT> before{};
   for (const Problem& problem : problems) before[problem.code] += problem.severity != SEVERITY_NOTE;
   for (int code = 0; code < CODE_COUNT; ++code) found_codes[code] += before[code];
+  check_notes(where, script, problems);
   bool any = std::any_of(problems.begin(), problems.end(), [](const Problem& p) { return !p.fix.empty(); });
   if (!any) return;
   Run wrong = run(script);

@@ -127,19 +127,39 @@ const char* missing_token(Code code) {
   }
 }
 
-// A lexical error: an unknown character is passed over, any other ends the text.
+static bool is_curly_quote(const char* c) {
+  return std::strncmp(c, "\xE2\x80", 2) == 0 && c[2] != '\0' && std::strchr("\x98\x99\x9C\x9D", c[2]);
+}
+
+const char* quote_end(const char* open, bool curly) {
+  const char* close = open + (curly ? 3 : 1);
+  for (; *close != '\0' && *close != '\n'; ++close) {
+    if (curly ? is_curly_quote(close) : *close == '\'') return close + (curly ? 3 : 1);
+  }
+  return nullptr;
+}
+
+int32_t directive_at = INT32_MAX;
+int32_t directive_length = 0;
+static const char* lexed = "";
+
+// A lexical error: an unknown character is passed over, any other ends the text. A text in
+// single or curly quotes is one mistake, found at its opening quote: what the lexer hears
+// inside it, its closing quote included, is part of that one.
 static void heard(int32_t offset, Code code, const std::string& message) {
   if (code_entries[code].message == MESSAGE_UNKNOWN_CHARACTER) {
     skipped.push_back(offset);
   } else {
     text_cut = true;
   }
+  if (!quoted.empty() && offset < quoted.back().second) return;
+  if (code == CODE_SINGLE_QUOTE || code == CODE_CURLY_QUOTE) {
+    if (const char* end = quote_end(lexed + offset, code == CODE_CURLY_QUOTE)) {
+      quoted.push_back({offset, static_cast<int32_t>(end - lexed)});
+    }
+  }
   findings.push_back({offset, -1, SEVERITY_ERROR, code, message});
 }
-
-int32_t directive_at = INT32_MAX;
-int32_t directive_length = 0;
-static const char* lexed = "";
 
 int32_t token_end(int32_t token) {
   int32_t start = token_offsets[token];
@@ -176,6 +196,8 @@ static int32_t finding_end(const Finding& finding) {
   const char* at = lexed + finding.offset;
   if (finding.code == CODE_UNTERMINATED_STRING) return finding.offset + static_cast<int32_t>(std::strcspn(at, "\n"));
   if (finding.code == CODE_TOO_MANY_TOKENS) return finding.offset;
+  auto quote = std::lower_bound(quoted.begin(), quoted.end(), std::pair<int32_t, int32_t>{finding.offset, 0});
+  if (quote != quoted.end() && quote->first == finding.offset) return quote->second;
   int32_t length = 1;
   while ((at[length] & 0xC0) == 0x80) ++length;  // the bytes of one character
   return finding.offset + length;
@@ -189,6 +211,7 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   loops.clear();
   names.clear();
   skipped.clear();
+  quoted.clear();
   text_cut = false;
   char* lexed_text = lex(source, heard);
   walk_script();

@@ -67,7 +67,11 @@ struct NameFacts {
   int32_t first_var = -1;  // the name token of the first "var" that names it, or -1
 };
 
-// Filled by walk_script(), except skipped and text_cut, which lexing sets.
+// Where a text quoted with the wrong quotes ends: open is its opening quote, a single or a
+// curly one; the result is past the closing quote of that kind on the same line, or null.
+const char* quote_end(const char* open, bool curly);
+
+// Filled by walk_script(), except skipped, quoted and text_cut, which lexing sets.
 extern std::vector<Finding> findings;
 extern std::vector<Declaration> declarations;
 extern std::vector<Use> uses;
@@ -81,6 +85,9 @@ extern std::vector<int32_t> outermost_loops;
 // ended the text early: a problem that only follows from those is not reported.
 extern std::vector<int32_t> skipped;
 extern bool text_cut;
+// Each text in the wrong quotes, from its opening quote to past its closing one, in order:
+// one mistake, so nothing found inside it is said again.
+extern std::vector<std::pair<int32_t, int32_t>> quoted;
 
 // Where the header directive's line starts in the text as given, and its length with its
 // newline: the lexed text leaves it out (INT32_MAX and 0 without a directive).

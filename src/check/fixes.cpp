@@ -394,21 +394,15 @@ Fix reserved(int32_t at) {
 // Single quotes around a text, or curly ones, as the straight double quotes of a string.
 Fix quotes(int32_t offset, bool curly) {
   const char* open = script + source_offset(offset);
-  size_t open_length = curly ? 3 : 1;
-  const char* close = open + open_length;
-  auto is_quote = [&](const char* c) {
-    return curly ? std::strncmp(c, "\xE2\x80", 2) == 0 && c[2] != '\0' && std::strchr("\x98\x99\x9C\x9D", c[2]) : *c == '\'';
-  };
-  while (*close != '\0' && *close != '\n' && !is_quote(close)) ++close;
-  if (!is_quote(close)) return {};
+  const char* end = quote_end(open, curly);
+  if (!end) return {};
+  size_t quote_length = curly ? 3 : 1;
   std::string inside;
-  for (const char* c = open + open_length; c < close; ++c) {
+  for (const char* c = open + quote_length; c < end - quote_length; ++c) {
     if (*c == '"' || *c == '\\') inside += '\\';
     inside += *c;
   }
-  int32_t start = static_cast<int32_t>(open - script);
-  int32_t end = static_cast<int32_t>(close - script) + static_cast<int32_t>(open_length);
-  return {{start, end, "\"" + inside + "\""}};
+  return {{static_cast<int32_t>(open - script), static_cast<int32_t>(end - script), "\"" + inside + "\""}};
 }
 
 // A token left out before token at, put in right after the token before it. Where the

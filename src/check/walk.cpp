@@ -17,6 +17,7 @@ std::unordered_map<std::string_view, NameFacts> names;
 std::vector<int32_t> outermost_loops;
 std::vector<int32_t> skipped;
 bool text_cut = false;
+std::vector<std::pair<int32_t, int32_t>> quoted;
 
 static int32_t at;                      // the walk's position
 static int loop_depth = 0;              // loop bodies the walk is inside
@@ -26,13 +27,17 @@ static std::vector<size_t> open_loops;  // indices in loops of the loops the wal
 static std::vector<std::vector<std::string_view>> set_in_block;
 
 // A problem at token, unless it only follows from a character the lexer passed over just
-// before it, or from a lexical error that ended the text.
+// before it, from a lexical error that ended the text, or from a text in the wrong quotes
+// that holds the token.
 void note(int32_t token, Code code, std::string message, Severity severity) {
+  int32_t offset = token_offsets[token];
   auto passed_over = token > 0 ? std::upper_bound(skipped.begin(), skipped.end(), token_offsets[token - 1])
                                 : skipped.end();
-  bool after_skipped = passed_over != skipped.end() && *passed_over < token_offsets[token];
+  bool after_skipped = passed_over != skipped.end() && *passed_over < offset;
   bool at_cut = text_cut && type(token) == TOKEN_EOF;
-  if (after_skipped || at_cut) return;
+  auto quote = std::upper_bound(quoted.begin(), quoted.end(), std::pair<int32_t, int32_t>{offset, INT32_MAX});
+  bool in_quotes = quote != quoted.begin() && offset < std::prev(quote)->second;
+  if (after_skipped || at_cut || in_quotes) return;
   findings.push_back({token_offsets[token], token, severity, code, std::move(message)});
 }
 
@@ -174,19 +179,29 @@ static bool var_statement(int32_t keyword) {
   return expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_VAR);
 }
 
+// A statement that starts with a name: an assignment, or a faulty one. A faulty statement
+// that starts with a name ("i--;", "i == i + 1;") was meant to set it: it counts as a
+// setting, so that no warning follows from the one mistake (a loop whose only change it is
+// would be said never to end). The note on "==" advises "=" only where a var declares the
+// name, since "=" alone would stop the script on an undefined name.
 static bool assignment() {
   int32_t name = at++;
   if (type(at) != TOKEN_ASSIGN) {
     fail(name, MESSAGE_UNEXPECTED_IDENTIFIER);
-    if (type(at) == TOKEN_EQ) {
+    if (type(at) == TOKEN_EQ && names[text(name)].first_var >= 0) {
       note(name, CODE_COMPARISON_AS_STATEMENT,
            format_message(MESSAGE_NOTE_COMPARISON, std::string(text(name)).c_str()), SEVERITY_NOTE);
     }
+    sets(name, at, false);
     return false;
   }
   ++at;
   uses.push_back({name, false});
-  return value(name) && expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_ASSIGNMENT);
+  if (!value(name)) {
+    sets(name, at, false);
+    return false;
+  }
+  return expect(TOKEN_SEMICOLON, MESSAGE_SEMICOLON_ASSIGNMENT);
 }
 
 static void body(int32_t open, bool loop);
