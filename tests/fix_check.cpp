@@ -274,6 +274,20 @@ int main(int argc, char** argv) {
   int count = std::atoi(argv[3]);
   work = ulvane_test::make_temp_dir();
 
+  // Every code that has a fix has a checker golden case that pins its exact fix-it text, so
+  // that a fix that stops being offered fails there.
+  std::string goldens;
+  for (const auto& entry : std::filesystem::directory_iterator(source_dir + "/tests/check")) {
+    if (entry.path().extension() == ".ulv") goldens += ulvane_test::read_file(entry.path().string());
+  }
+  for (int code = 0; code < CODE_COUNT; ++code) {
+    std::string pinned = "[" + std::string(code_entries[code].name) + "]\n# check: fix-it:";
+    if (code_entries[code].fixable && goldens.find(pinned) == std::string::npos) {
+      ++failures;
+      std::printf("%s: no checker golden case pins its fix-it text\n", std::string(code_entries[code].name).c_str());
+    }
+  }
+
   int scripts = 0;
   // Per group of scripts, how many of its findings got a proven fix.
   std::string groups;
