@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CI, reliability: the whole test suite under ASan and UBSan (clang), the reference build
 # that reads everything by the grammar's rules alone against the release build, then short
-# AFL++ runs of the sanitized interpreter and language server that fail on any crash or hang
-# they save.
+# AFL++ runs of the sanitized interpreter, language server and fix engine that fail on any
+# crash or hang they save.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,3 +33,7 @@ bash fuzz/run.sh 90
 echo "== fuzz smoke run of the language server (AFL++, sanitizers on, 60 s) =="
 rm -rf build-fuzz-lsp/findings
 bash fuzz/lsp.sh 60
+
+echo "== fuzz smoke run of the fix engine (AFL++, sanitizers on, 60 s) =="
+rm -rf build-fuzz-lsp/fixits
+bash fuzz/fixits.sh 60

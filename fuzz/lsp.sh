@@ -2,7 +2,8 @@
 # Fuzzes ulvane-check's language server with AFL++: the message reader and everything the
 # messages reach, built with ASan and UBSan, fed each input on standard input as an editor
 # would send it. Seeded with the bytes of the language server sessions of the test suite
-# (tests/lsp/*.lsp), without the one of a 10 MB document.
+# (tests/lsp/*.lsp), without the one of a 10 MB document, and with a session per checker
+# golden script that asks for hover and code actions over every diagnostic (lsp_seeds.py).
 # Usage: fuzz/lsp.sh [SECONDS [FINDINGS_DIR]]   (default 60 s, build-fuzz-lsp/findings)
 # Exits 1 when the fuzzer saved any crash or hang.
 set -euo pipefail
@@ -18,7 +19,7 @@ CXX=afl-clang-fast++ cmake -S . -B "$build" -DULVANE_SANITIZE=ON -DULVANE_TESTS=
 cmake --build "$build" -j2 --target ulvane-check
 # The session runner writes the seeds; it is built without AFL++, in a build of its own.
 cmake -S . -B "$build/runner" -DULVANE_WERROR=ON >/dev/null
-cmake --build "$build/runner" -j2 --target lsp_runner
+cmake --build "$build/runner" -j2 --target lsp_runner ulvane-check
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -28,6 +29,7 @@ for session in tests/lsp/*.lsp; do
   grep -v '^>open-large ' "$session" >"$build/$name.session"
   "$build/runner/tests/lsp_runner" --input "$build/$name.session" "$seeds/$name.in"
 done
+python3 fuzz/lsp_seeds.py "$build/runner/ulvane-check" "$seeds" tests/check/*.ulv
 
 afl_campaign "$seeds" "$findings" fuzz/lsp.dict "$seconds" "$build/afl.log" -- "$build/ulvane-check" --lsp
 exit "$found"

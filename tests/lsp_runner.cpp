@@ -7,7 +7,7 @@
 //                        script line at its end
 //   < {json}             the body of the next message the server sends; @CATALOGUE@ stands
 //                        for the catalogue's address (file://.../diagnostics.md), which
-//                        depends on where the build installs it
+//                        depends on where the build installs it; the file must be there
 //   exit: N              the server's exit status
 //   # ...                a comment
 // Usage: lsp_runner ULVANE_CHECK SESSION
@@ -15,6 +15,7 @@
 //                                          fuzzer's seeds)
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,14 @@ int main(int argc, char** argv) {
     const std::string catalogue = "/diagnostics.md#";
     for (size_t href = body.find(file); href != std::string::npos; href = body.find(file, href + 1)) {
       size_t end = body.find(catalogue, href);
-      if (end != std::string::npos && body.find('"', href + 1) > end) body.replace(href + 1, end + 15 - href - 1, "@CATALOGUE@");
+      if (end == std::string::npos || body.find('"', href + 1) < end) continue;
+      // The link must open: the catalogue is there.
+      std::string path = body.substr(href + 8, end + 15 - href - 8);
+      if (!std::filesystem::is_regular_file(path)) {
+        ++failures;
+        std::printf("a link to a catalogue that is not there: %s\n", path.c_str());
+      }
+      body.replace(href + 1, end + 15 - href - 1, "@CATALOGUE@");
     }
     sent.push_back(body);
     at = blank + 4 + length;

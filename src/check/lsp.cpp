@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,9 +42,20 @@ constexpr int SERVER_NOT_INITIALIZED = -32002;
 constexpr size_t MAX_HEADER_LINE = 8192;
 constexpr size_t MAX_BODY = size_t{64} << 20;
 
-// Each code's entry in the catalogue where it is installed (docs/diagnostics.md), whose
-// headings are the codes.
-constexpr const char* CATALOGUE_URL = ULVANE_CATALOGUE_URL;
+// The address of the catalogue (docs/diagnostics.md, whose headings are the codes) that
+// each diagnostic links its code's entry in: where it is installed, else where the sources
+// of this build hold it, or none when neither file is there, so that no link leads nowhere.
+std::string catalogue_url;
+
+std::string find_catalogue() {
+  for (const char* path : {ULVANE_INSTALLED_CATALOGUE, ULVANE_SOURCE_CATALOGUE}) {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) continue;
+    // A file URL of an absolute path: file:///usr/..., file:///C:/...
+    return std::string(path[0] == '/' ? "file://" : "file:///") + path;
+  }
+  return "";
+}
 
 std::FILE* output;
 
@@ -200,9 +212,12 @@ void publish(const std::string& uri, Document& document) {
     if (body.back() == '}') body += ',';
     body += "{\"code\":";
     append_json(body, code);
-    body += ",\"codeDescription\":{\"href\":";
-    append_json(body, std::string(CATALOGUE_URL) + "#" + std::string(code));
-    body += "},\"message\":";
+    if (!catalogue_url.empty()) {
+      body += ",\"codeDescription\":{\"href\":";
+      append_json(body, catalogue_url + "#" + std::string(code));
+      body += '}';
+    }
+    body += ",\"message\":";
     append_json(body, problem.message);
     body += ",\"range\":" + range(problem);
     for (size_t note = i + 1; note < document.problems.size() && document.problems[note].severity == SEVERITY_NOTE; ++note) {
@@ -422,6 +437,7 @@ struct Server {
 
 int serve_language_server(std::FILE* in, std::FILE* out) {
   output = out;
+  catalogue_url = find_catalogue();
   Server server;
   std::string body;
   bool malformed = false;
