@@ -298,7 +298,11 @@ json code_actions(const json& params) {
                        {"code", code},
                        {"source", "ulvane-check"},
                        {"message", problem.message}};
-    actions.push_back({{"title", title_of(document->text, problem.fix)},
+    std::string title = title_of(document->text, problem.fix);
+    // Texts given to print apart come out with a blank between each two, also where "+" had
+    // none ("Hello, Ada !"): the menu says so before the fix is taken.
+    if (problem.code == CODE_PRINT_JOIN) title += " (print puts a blank between each two arguments)";
+    actions.push_back({{"title", title},
                        {"kind", "quickfix"},
                        {"isPreferred", true},
                        {"diagnostics", json::array({diagnostic})},
