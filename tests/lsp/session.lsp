@@ -21,16 +21,6 @@
 > {"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///work/a.ulv"}}}
 < {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],"uri":"file:///work/a.ulv"}}
 # A missing ';' is marked where it is missing, and its fix inserts it there; the fixes of a
-# line whose if holds an unknown character and has an else are none, and the server lives on.
-> {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///work/b.ulv","languageId":"ulvane","version":1,"text":"var p = 0\nwhile (p < 3) { p = p + 1; }\nif (@) { } else { }\n"}}}
-< {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[{"code":"semicolon-var","codeDescription":{"href":"@CATALOGUE@#semicolon-var"},"message":"Expected ';' after variable declaration (got 'while')","range":{"end":{"character":9,"line":0},"start":{"character":9,"line":0}},"severity":1,"source":"ulvane-check"},{"code":"unknown-character","codeDescription":{"href":"@CATALOGUE@#unknown-character"},"message":"Unknown character: '@'","range":{"end":{"character":5,"line":2},"start":{"character":4,"line":2}},"severity":1,"source":"ulvane-check"},{"code":"no-else","codeDescription":{"href":"@CATALOGUE@#no-else"},"message":"Unexpected identifier: else","range":{"end":{"character":15,"line":2},"start":{"character":11,"line":2}},"severity":1,"source":"ulvane-check"}],"uri":"file:///work/b.ulv","version":1}}
-> {"jsonrpc":"2.0","id":8,"method":"textDocument/codeAction","params":{"textDocument":{"uri":"file:///work/b.ulv"},"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":19}},"context":{"diagnostics":[]}}}
-< {"id":8,"jsonrpc":"2.0","result":[]}
-> {"jsonrpc":"2.0","id":9,"method":"textDocument/codeAction","params":{"textDocument":{"uri":"file:///work/b.ulv"},"range":{"start":{"line":0,"character":9},"end":{"line":0,"character":9}},"context":{"diagnostics":[]}}}
-< {"id":9,"jsonrpc":"2.0","result":[{"diagnostics":[{"code":"semicolon-var","message":"Expected ';' after variable declaration (got 'while')","range":{"end":{"character":9,"line":0},"start":{"character":9,"line":0}},"severity":1,"source":"ulvane-check"}],"edit":{"changes":{"file:///work/b.ulv":[{"newText":";","range":{"end":{"character":9,"line":0},"start":{"character":9,"line":0}}}]}},"isPreferred":true,"kind":"quickfix","title":"Insert ;"}]}
-> {"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///work/b.ulv"}}}
-< {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],"uri":"file:///work/b.ulv"}}
-# A missing ';' is marked where it is missing, and its fix inserts it there; the fixes of a
 # line whose if holds an unknown character and has an else are none, and the server lives on;
 # the fix of a '+' join says that print puts a blank between its arguments.
 > {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///work/b.ulv","languageId":"ulvane","version":1,"text":"var p = 0\nwhile (p < 3) { p = p + 1; }\nif (@) { } else { }\nprint(\"p is \" + p);\n"}}}
