@@ -95,12 +95,27 @@ static void conclude() {
            format_message(MESSAGE_STRING_IN_ARITHMETIC, std::string(text(read.token)).c_str()));
     }
   }
+  // The tokens with an error found at them: an error among a loop body's own statements
+  // (not inside an if or a loop of its own) stops the script on the body's first pass, so
+  // that loop never runs on without end, and a warning that it does would only follow from
+  // the error.
+  std::vector<bool> stops(static_cast<size_t>(token_count), false);
+  for (const Finding& finding : findings) {
+    if (finding.token >= 0 && finding.severity == SEVERITY_ERROR) stops[static_cast<size_t>(finding.token)] = true;
+  }
+  auto body_stops = [&](const Loop& loop) {
+    for (int32_t i = loop.open + 1; i < loop.end - 1; ++i) {
+      if (type(i) == TOKEN_LBRACE && partners[i] > i) i = partners[i];  // a block of its own
+      else if (stops[static_cast<size_t>(i)]) return true;
+    }
+    return false;
+  };
   for (const Loop& loop : loops) {
     // "while (0)" is a loop that never starts.
     int32_t condition = loop.keyword + 2;
     bool never_starts = type(condition) == TOKEN_NUMBER && token_numbers[condition] == 0.0 &&
                         type(condition + 1) == TOKEN_RPAREN;
-    if (never_starts) continue;
+    if (never_starts || body_stops(loop)) continue;
     // Whether the body sets a name the condition reads: a setting between its braces.
     bool changes = std::any_of(loop.reads.begin(), loop.reads.end(), [&](std::string_view name) {
       const std::vector<int32_t>& set_at = names[name].set_at;

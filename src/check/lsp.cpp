@@ -255,6 +255,10 @@ json hover(const json& params) {
     if (problem.severity == SEVERITY_NOTE || at < problem.offset || at > std::max(problem.end, problem.offset + 1)) continue;
     std::string_view entry = catalogue_entry(code_entries[problem.code].name);
     if (!text.empty()) text += "\n\n---\n\n";
+    // What the message found where it expected a token: nothing, at the end of the script.
+    if (problem.message.ends_with("(got '')")) {
+      text += "`(got '')`: the script ends here, where the interpreter still expected something.\n\n";
+    }
     text += entry.empty() ? problem.message : std::string(entry);
   }
   if (text.empty()) return nullptr;

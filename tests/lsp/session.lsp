@@ -33,6 +33,13 @@
 < {"id":10,"jsonrpc":"2.0","result":[{"diagnostics":[{"code":"print-join","message":"Expected ',' between arguments (got '+')","range":{"end":{"character":15,"line":3},"start":{"character":14,"line":3}},"severity":1,"source":"ulvane-check"}],"edit":{"changes":{"file:///work/b.ulv":[{"newText":"\"p is\", p","range":{"end":{"character":17,"line":3},"start":{"character":6,"line":3}}}]}},"isPreferred":true,"kind":"quickfix","title":"Replace \"p is \" + p with \"p is\", p (print puts a blank between each two arguments)"}]}
 > {"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///work/b.ulv"}}}
 < {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],"uri":"file:///work/b.ulv"}}
+# At the end of the script, the hover says what (got '') means.
+> {"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///work/c.ulv","languageId":"ulvane","version":1,"text":"print(\"last\")\n\n"}}}
+< {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[{"code":"semicolon-print","codeDescription":{"href":"@CATALOGUE@#semicolon-print"},"message":"Expected ';' after print (got '')","range":{"end":{"character":13,"line":0},"start":{"character":13,"line":0}},"severity":1,"source":"ulvane-check"}],"uri":"file:///work/c.ulv","version":1}}
+> {"jsonrpc":"2.0","id":11,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///work/c.ulv"},"position":{"line":0,"character":13}}}
+< {"id":11,"jsonrpc":"2.0","result":{"contents":{"kind":"markdown","value":"`(got '')`: the script ends here, where the interpreter still expected something.\n\n## semicolon-print\n\nMessage: `Expected ';' after print (got 'print')`\n\nA `print` statement ends with `;` after its `)`.\n\nWrong:\n\n```ulvane\nprint(\"one\")\nprint(\"two\");\n```\n\n```output\none\n```\n\n```error\n[Error at line 1] Expected ';' after print (got 'print')\n```\n\nRight:\n\n```ulvane\nprint(\"one\");\nprint(\"two\");\n```\n\n```output\none\ntwo\n```\n\nFix: put `;` after the `)`.\n\n"}}}
+> {"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///work/c.ulv"}}}
+< {"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"diagnostics":[],"uri":"file:///work/c.ulv"}}
 > {"jsonrpc":"2.0","id":7,"method":"shutdown"}
 < {"id":7,"jsonrpc":"2.0","result":null}
 > {"jsonrpc":"2.0","method":"exit"}
