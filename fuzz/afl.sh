@@ -20,3 +20,11 @@ afl_campaign() {
     done
   done
 }
+
+# afl_build_checker BUILD: ulvane-check instrumented for AFL++, with ASan and UBSan, in BUILD.
+# Classic edge coverage, as fuzz/run.sh explains.
+afl_build_checker() {
+  export AFL_LLVM_INSTRUMENT=CLASSIC
+  CXX=afl-clang-fast++ cmake -S . -B "$1" -DULVANE_SANITIZE=ON -DULVANE_TESTS=OFF -DULVANE_WERROR=ON >/dev/null
+  cmake --build "$1" -j2 --target ulvane-check
+}

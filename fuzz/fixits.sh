@@ -13,9 +13,7 @@ cd "$(dirname "$0")/.."
 build="build-fuzz-lsp"
 findings="${findings:-$build/fixits}"
 
-export AFL_LLVM_INSTRUMENT=CLASSIC
-CXX=afl-clang-fast++ cmake -S . -B "$build" -DULVANE_SANITIZE=ON -DULVANE_TESTS=OFF -DULVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j2 --target ulvane-check
+afl_build_checker "$build"
 
 seeds="$build/fixits-seeds"
 rm -rf "$seeds"

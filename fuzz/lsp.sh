@@ -14,9 +14,7 @@ cd "$(dirname "$0")/.."
 build="build-fuzz-lsp"
 findings="${findings:-$build/findings}"
 
-export AFL_LLVM_INSTRUMENT=CLASSIC
-CXX=afl-clang-fast++ cmake -S . -B "$build" -DULVANE_SANITIZE=ON -DULVANE_TESTS=OFF -DULVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j2 --target ulvane-check
+afl_build_checker "$build"
 # The session runner writes the seeds; it is built without AFL++, in a build of its own.
 cmake -S . -B "$build/runner" -DULVANE_WERROR=ON >/dev/null
 cmake --build "$build/runner" -j2 --target lsp_runner ulvane-check
