@@ -3,7 +3,9 @@
 // ulvane_check_json() for its problems, a JSON array of
 // {"line","column","severity","message","code","fix"} objects. fix lists the edits of the
 // problem's proven fix, when it was asked for, each {"line","column","endLine","endColumn","text"}, its range ending
-// before its second position; columns count characters, as the problems' do.
+// before its second position; columns count characters, as the problems' do. Messages are
+// written as valid UTF-8: the lone byte an unknown character's message holds becomes U+FFFD,
+// as it does when the page decodes the interpreter's message.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr const char* SEVERITIES[] = {"error", "warning", "note"};
+
+// At most how many fixes one request for every problem's fix proves: each proof checks the
+// whole fixed script again, and the page asks once typing pauses.
+constexpr size_t MAX_PROOFS = 8;
 
 // The line and character column, both from 1, of a byte offset of source.
 std::pair<int, int> position(const char* source, int32_t offset) {
@@ -61,19 +67,41 @@ class Places {
   int32_t line_ = 1;
 };
 
-}  // namespace
+// A message as the page reads it: the text as a JSON string, where a byte that is no part of
+// valid UTF-8 is U+FFFD, as in the page's decoding of the interpreter's output.
+std::string as_page_reads(const std::string& message) {
+  std::string text;
+  ulvane::append_json(text, message);
+  return text;
+}
 
-// With a code and a message (both or neither), the first error of that code and message has
-// its proven fix, if it has one: the error a run stopped with.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source, const char* code,
-                                                              const char* message) {
+// The fixes a request asks for: with a code and a message (both or neither), the first error
+// of that code and message, the error a run stopped with (the page sends its message as it
+// read it); without them and with every_fix, the first MAX_PROOFS problems that may have one.
+ulvane::FixRequest fixes_asked(const char* code, const char* message, bool every_fix) {
   ulvane::FixRequest fixes;
   if (code && message) {
     ulvane::Code wanted = ulvane::find_code(code);
-    std::string text = message;
-    fixes.wanted = [=](const ulvane::Problem& problem) { return problem.code == wanted && problem.message == text; };
+    std::string text = as_page_reads(message);
+    fixes.wanted = [=](const ulvane::Problem& problem) {
+      return problem.code == wanted && as_page_reads(problem.message) == text;
+    };
     fixes.limit = 1;
+  } else if (every_fix) {
+    // Only a problem whose code can have a fix costs a proof: the first MAX_PROOFS of them.
+    fixes.wanted = [asked = size_t{0}](const ulvane::Problem& problem) mutable {
+      return ulvane::code_entries[problem.code].fixable && ++asked <= MAX_PROOFS;
+    };
   }
+  return fixes;
+}
+
+}  // namespace
+
+// The problems of source, with the proven fixes fixes_asked() says.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source, const char* code,
+                                                              const char* message, int every_fix) {
+  ulvane::FixRequest fixes = fixes_asked(code, message, every_fix != 0);
   result = "[";
   for (const ulvane::Problem& problem : ulvane::check_script(source, fixes)) {
     if (result.size() > 1) result += ',';

@@ -1,14 +1,15 @@
 // Checker worker: holds one instance of ulvane-check's WebAssembly build (src/check/web.cpp).
 // It answers each { id, script } with { id, problems }, the problems the checker finds in the
-// script: the page sends a script once typing has paused; with the code and the message of the
-// error a run stopped with, that error's proven fix comes with it. It answers each
+// script: with the code and the message of the error a run stopped with, that error's proven
+// fix comes with it; with fixes: true (the page's check once typing has paused), the proven
+// fixes of the first few problems that can have one. It answers each
 // { id, script, tokens: true } with { id, tokens }, the script's tokens as the lexer makes them
 // (an Int32Array laid out as ulvane_tokens() says; tokens.js reads it).
 importScripts('ulvane-check.js');
 
 const ready = createChecker({ print() {}, printErr() {} });
 
-self.onmessage = async ({ data: { id, script, code = null, message = null, tokens = false } }) => {
+self.onmessage = async ({ data: { id, script, code = null, message = null, fixes = false, tokens = false } }) => {
   const module = await ready;
   // Each text in the module's memory as UTF-8, or a null pointer for none.
   const text = (value) => {
@@ -27,7 +28,7 @@ self.onmessage = async ({ data: { id, script, code = null, message = null, token
     return;
   }
   const pointers = [text(script), text(code), text(message)];
-  const problems = JSON.parse(module.UTF8ToString(module._ulvane_check_json(...pointers)));
+  const problems = JSON.parse(module.UTF8ToString(module._ulvane_check_json(...pointers, fixes ? 1 : 0)));
   for (const pointer of pointers) if (pointer) module._free(pointer);
   postMessage({ id, problems });
 };

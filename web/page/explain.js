@@ -27,13 +27,29 @@ export function findingOf(problems, script, code, message) {
   const problem = problems[index];
   const notes = [];
   for (let i = index + 1; i < problems.length && problems[i].severity === 'note'; i++) notes.push(problems[i].message);
-  const edits = (problem.fix ?? []).map((edit) => ({
+  const detail = notes.map((note) => `${note[0].toUpperCase()}${note.slice(1)}.`).join(' ');
+  return { problem, detail, edits: editsOf(script, problem) };
+}
+
+// The edits of a problem's proven fix as offsets of script { start, end, text }, in order;
+// none when it has no fix.
+export function editsOf(script, problem) {
+  return (problem.fix ?? []).map((edit) => ({
     start: offsetOf(script, edit.line, edit.column),
     end: offsetOf(script, edit.endLine, edit.endColumn),
     text: edit.text,
   }));
-  const detail = notes.map((note) => `${note[0].toUpperCase()}${note.slice(1)}.`).join(' ');
-  return { problem, detail, edits };
+}
+
+// Makes the edits of a fix in the editor as one change, which can be undone as typing can,
+// and puts the focus back in the editor.
+export function makeFix(editor, edits) {
+  const before = editor.text;
+  const fixed = applyFix(before, edits);
+  const first = edits[0].start;
+  const last = edits.at(-1).end;
+  editor.replaceRange(first, last, fixed.slice(first, last + fixed.length - before.length));
+  editor.input.focus();
 }
 
 // The script with the edits of a fix made.

@@ -3,7 +3,7 @@
 // checker's finding of it in the same script, what its notes say and its proven fix, the
 // faulty lines put right with a button that makes the change.
 import { diagnostics } from './diagnostics.js';
-import { applyFix, changedLines, errorMessage, findingOf } from './explain.js';
+import { changedLines, errorMessage, findingOf, makeFix } from './explain.js';
 
 export class Explanation {
   // ui: the section (box) and its parts; editor: where "Use this fix" makes the change;
@@ -18,12 +18,7 @@ export class Explanation {
     this.offered = null;
     this.shown = 0;
     ui.apply.addEventListener('click', () => {
-      if (!this.offered || this.offered.script !== editor.text) return;
-      const fixed = applyFix(editor.text, this.offered.edits);
-      const first = this.offered.edits[0].start;
-      const last = this.offered.edits.at(-1).end + (fixed.length - editor.text.length);
-      editor.replaceRange(first, this.offered.edits.at(-1).end, fixed.slice(first, last));
-      editor.input.focus();
+      if (this.offered && this.offered.script === editor.text) makeFix(editor, this.offered.edits);
     });
   }
 

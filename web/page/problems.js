@@ -1,8 +1,8 @@
 // The checker's problems as one types: once typing has paused, ulvane-check's WebAssembly
 // build reads the script in a worker of its own (checker.js); each problem is underlined in
-// the editor and listed under it in words. A run never waits for it, and a warning never
-// stops one.
-import { offsetOf } from './explain.js';
+// the editor and listed under it in words, with a button that makes its fix when the checker
+// has proven one. A run never waits for it, and a warning never stops one.
+import { changedLines, editsOf, makeFix, offsetOf } from './explain.js';
 
 const CHECK_PAUSE_MS = 400;
 const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
@@ -45,23 +45,27 @@ export class Problems {
   checkSoon() {
     this.box.hidden = true;
     clearTimeout(this.timer);
-    this.timer = setTimeout(() => this.checker.postMessage({ id: ++this.id, script: this.editor.text }), CHECK_PAUSE_MS);
+    this.timer = setTimeout(() => {
+      this.checked = this.editor.text;
+      this.checker.postMessage({ id: ++this.id, script: this.checked, fixes: true });
+    }, CHECK_PAUSE_MS);
   }
 
   show({ id, problems }) {
     // An answer for a script that has changed since is dropped: a newer one is on its way.
-    if (id !== this.id) return;
     const text = this.editor.text;
+    if (id !== this.id || text !== this.checked) return;
     const placed = problems.map((problem) => ({ ...problem, offset: offsetOf(text, problem.line, problem.column) }));
     this.editor.showProblems(placed);
-    this.list.replaceChildren(...placed.map((problem) => this.item(problem)));
+    this.list.replaceChildren(...placed.map((problem) => this.item(problem, text)));
     const count = (severity) => placed.filter((p) => p.severity === severity).length;
     this.title.textContent = `Problems: ${plural(count('error'), 'error')}, ${plural(count('warning'), 'warning')}`;
     this.box.hidden = placed.length === 0;
   }
 
-  // One problem in words: its kind, place, message and code; a click puts the caret on it.
-  item(problem) {
+  // One problem of script in words: its kind, place, message and code; a click puts the caret
+  // on it. Its proven fix, if it has one, follows.
+  item(problem, script) {
     const item = document.createElement('li');
     const button = item.appendChild(document.createElement('button'));
     button.type = 'button';
@@ -77,6 +81,26 @@ export class Problems {
       this.editor.input.focus();
       this.editor.input.setSelectionRange(problem.offset, problem.offset);
     });
+    const edits = editsOf(script, problem);
+    if (edits.length > 0) item.append(' ', this.fixButton(script, edits));
     return item;
+  }
+
+  // "Use fix", which makes the edits of a fix of script while it is the editor's; its title
+  // and its words for screen readers say how the lines will read.
+  fixButton(script, edits) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'problem-fix';
+    const fixed = changedLines(script, edits);
+    button.title = fixed;
+    button.append('Use fix');
+    const said = button.appendChild(document.createElement('span'));
+    said.className = 'visually-hidden';
+    said.textContent = `: the script then reads ${fixed}`;
+    button.addEventListener('click', () => {
+      if (this.editor.text === script) makeFix(this.editor, edits);
+    });
+    return button;
   }
 }

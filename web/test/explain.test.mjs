@@ -9,7 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { readDiagnostics, readTable } from '../tools/diagnostics.mjs';
-import { repoDir, run, runNative, setScript, withPlayground } from './support.mjs';
+import { checkNative, repoDir, run, runNative, setScript, withPlayground } from './support.mjs';
 
 const entries = readDiagnostics(readFileSync(join(repoDir, 'docs', 'diagnostics.md'), 'utf8'));
 const messageOf = (stderr) => stderr.replace(/^\[Error at line -?\d+\] /, '').trim();
@@ -42,15 +42,20 @@ describe('the catalogue of error explanations', () => {
 describe('explanations and steps in the page', () => {
   const session = withPlayground();
 
-  test('every message shows its entry, and a fix the page offers removes that error', async () => {
+  test('every message shows its entry, the fix the checker proves for it, and that fix removes the error', async () => {
     const { page } = session;
     for (const { code, wrong } of scripts) {
       await setScript(page, wrong);
       await run(page);
       assert.equal(await page.getAttribute('#explain', 'data-code'), code, `${code}: its entry`);
       assert.ok(await page.isVisible('#explain'), code);
-      // The checker's answer comes after the run's end.
+      // The checker's answer comes after the run's end. The page offers a fix exactly when
+      // ulvane-check --fixits proves one for the error the run stopped with (whose message
+      // may hold a byte that is no character, as a curly quote's does).
       await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
+      const stopped = messageOf(runNative(wrong).stderr);
+      const proven = checkNative(wrong).find((p) => p.severity === 'error' && p.code === code && p.message === stopped);
+      assert.equal(await page.isVisible('#apply-fix'), proven?.fixed ?? false, `${code}: the fix offered`);
       if (!(await page.isVisible('#apply-fix'))) continue;
       const before = messageOf(await page.textContent('#stderr'));
       await page.click('#apply-fix');

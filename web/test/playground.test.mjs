@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  buildDir, editorText, finishedRun, frames, launch, openPlayground, pageDir, repoDir, run, runNative, serve, setScript,
+  buildDir, checkNative, editorText, finishedRun, frames, launch, openPlayground, pageDir, repoDir, run, runNative, serve, setScript,
   withPlayground,
 } from './support.mjs';
 
@@ -583,6 +583,17 @@ describe('the web playground', () => {
     assert.equal(await page.$('.editor-highlight .fault-warning'), null);
     await page.waitForFunction(() => document.getElementById('problems-title').textContent.startsWith('Problems: 1 error'));
     assert.match(await page.textContent('#problems-list'), /Error line 3, column 3: Unexpected identifier: x \[unexpected-identifier\]/);
+    // Each problem the checker proves a fix for offers it, as ulvane-check --fixits does (a
+    // curly quote's message holds a byte that is no character), and the fix is made.
+    const fixable = 'var i = 0;\ni++;\nprint(“done”);\nif (i > 0) { print(j); }\nprint(i)\n';
+    const native = checkNative(fixable);
+    await setScript(page, fixable);
+    await page.waitForFunction((count) => document.querySelectorAll('#problems-list li').length === count, native.length);
+    assert.deepEqual(await page.$$eval('#problems-list li', (items) => items.map((li) => li.querySelector('.problem-fix') !== null)),
+      native.map((problem) => problem.fixed));
+    assert.match(await page.getAttribute('#problems-list li:nth-child(2) .problem-fix', 'title'), /^print\("done"\);$/);
+    await page.click('#problems-list li:nth-child(2) .problem-fix');
+    assert.equal(await editorText(page), fixable.replace('“done”', '"done"'));
     // A correct script has none.
     await setScript(page, 'print("fine");\n');
     await page.waitForSelector('#problems', { state: 'hidden' });

@@ -16,6 +16,7 @@ export const repoDir = resolve(here, '..', '..');
 export const buildDir = resolve(process.env.ULVANE_BUILD_DIR ?? join(repoDir, 'build'));
 export const pageDir = join(buildDir, 'web');
 export const nativeBinary = join(buildDir, 'ulvane');
+export const checkerBinary = join(buildDir, 'ulvane-check');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -80,6 +81,27 @@ export function runNative(script) {
   const result = spawnSync(nativeBinary, [file], { encoding: 'utf8', timeout: 10_000, maxBuffer: 64 << 20 });
   rmSync(dir, { recursive: true, force: true });
   return { stdout: result.stdout, stderr: result.stderr, status: result.status };
+}
+
+// The native checker's findings with their proven fixes (ulvane-check --fixits): per problem
+// { line, column, severity, message, code, fixed }, fixed whether a fix-it line follows it.
+export function checkNative(script) {
+  const dir = mkdtempSync(join(tmpdir(), 'ulvane-native-'));
+  const file = join(dir, 'script.ulv');
+  writeFileSync(file, script);
+  const result = spawnSync(checkerBinary, ['--fixits', file], { encoding: 'utf8', timeout: 10_000 });
+  rmSync(dir, { recursive: true, force: true });
+  const problems = [];
+  for (const line of result.stdout.split('\n')) {
+    const found = /^.*?:(\d+):(\d+): (\w+): (.*) \[([\w-]+)\]$/.exec(line);
+    if (found) {
+      const [, row, column, severity, message, code] = found;
+      problems.push({ line: Number(row), column: Number(column), severity, message, code, fixed: false });
+    } else if (line.startsWith('fix-it:') && problems.length > 0) {
+      problems.at(-1).fixed = true;
+    }
+  }
+  return problems;
 }
 
 // How long the native binary takes to run a script with its output going to a file, in
