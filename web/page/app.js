@@ -109,7 +109,7 @@ const explanation = new Explanation({
   wrong: $('explain-wrong'),
   right: $('explain-right'),
   apply: $('apply-fix'),
-}, editor, problems, (problem) => {
+}, editor, problems, tokenSource, (problem) => {
   // The checker found the very error the run stopped with: its place is the mistake's.
   const named = ERROR_LINE.exec(ui.stderr.textContent);
   if (!named || editor.text !== ran) return;

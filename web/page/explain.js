@@ -18,6 +18,20 @@ export function errorMessage(stderr) {
   return m ? m[1] : null;
 }
 
+// When message quotes '' as the token the interpreter got, and that is the end of the script
+// rather than an empty string "" (the message quotes a string by its contents), a sentence that
+// says so; else ''. tokens: the script's Tokens (tokens.js); from: an offset at or before the
+// token the message quotes (the checker's place for the error, or the start of the statement
+// that raised it), after which an empty string is the only other thing it can be.
+export function endOfScriptNote(message, tokens, from = 0) {
+  const expected = /^Expected (.+) \(got ''\)$/.exec(message);
+  if (!expected && message !== "Unexpected token in print: ''") return '';
+  if (tokens.list.some((token, i) => token.start >= from && tokens.text(i) === '""')) return '';
+  if (!expected) return "Here '' is the end of the script: it ended inside the print, before its ')'.";
+  const what = /^[a-z]/.test(expected[1]) ? `${/^[aeiou]/.test(expected[1]) ? 'an' : 'a'} ${expected[1]}` : expected[1];
+  return `Here '' is the end of the script: it ended where ${what} was expected.`;
+}
+
 // The checker's finding of the run's error among problems of script: the error of that code
 // and message (the first, as the interpreter stops at the first it reaches), with its notes
 // as a sentence and its fix as edits of the script { start, end, text }, in order.

@@ -1,18 +1,21 @@
 // The explanation under an error: the table's entry for the code the interpreter stopped
 // with (diagnostics.js, built from src/diagnostics and docs/diagnostics.md), and from the
 // checker's finding of it in the same script, what its notes say and its proven fix, the
-// faulty lines put right with a button that makes the change.
+// faulty lines put right with a button that makes the change; and when the message quotes ''
+// for the end of the script, that it does.
 import { diagnostics } from './diagnostics.js';
-import { changedLines, errorMessage, findingOf, makeFix } from './explain.js';
+import { changedLines, endOfScriptNote, errorMessage, findingOf, makeFix, offsetOf } from './explain.js';
 
 export class Explanation {
   // ui: the section (box) and its parts; editor: where "Use this fix" makes the change;
-  // problems: the checker, asked for the findings of the script that ran; found(problem),
-  // called with the checker's problem that is the run's error, once it has come.
-  constructor(ui, editor, problems, found = () => {}) {
+  // problems: the checker, asked for the findings of the script that ran; tokens: the
+  // TokenSource that lexes it; found(problem), called with the checker's problem that is the
+  // run's error, once it has come.
+  constructor(ui, editor, problems, tokens, found = () => {}) {
     this.ui = ui;
     this.editor = editor;
     this.problems = problems;
+    this.tokens = tokens;
     this.found = found;
     // The fix offered, while the script is the one it was made for.
     this.offered = null;
@@ -40,14 +43,17 @@ export class Explanation {
     ui.right.textContent = entry.right;
     ui.yours.hidden = true;
     ui.box.hidden = false;
-    this.problems.check(script, code, message).then((problems) => {
+    Promise.all([this.problems.check(script, code, message), this.tokens.of(script)]).then(([problems, tokens]) => {
       if (shown !== this.shown || ui.box.hidden) return;
       const found = findingOf(problems, script, code, message);
       ui.box.dataset.checked = 'true';
+      // The checker's place for the error lies at or before the token the message quotes.
+      const from = found ? offsetOf(script, found.problem.line, found.problem.column) : 0;
+      const detail = [found?.detail, endOfScriptNote(message, tokens, from)].filter(Boolean).join(' ');
+      ui.detail.textContent = detail;
+      ui.detail.hidden = !detail;
       if (!found) return;
       this.found(found.problem);
-      ui.detail.textContent = found.detail;
-      ui.detail.hidden = !found.detail;
       if (found.edits.length > 0) {
         this.offered = { script, edits: found.edits };
         ui.code.textContent = changedLines(script, found.edits);

@@ -4,6 +4,7 @@
 // and after the step, the step that came next, the output written by then): nothing is
 // computed again here.
 import { quoted } from './values.js';
+import { endOfScriptNote, errorMessage } from './explain.js';
 
 const decoder = new TextDecoder();
 
@@ -88,19 +89,105 @@ function readValues(shown, step, names, changed = null) {
 
 const statementText = (script, words, first, last) => script.slice(words[first].start, words[last].end);
 
-// A sentence on what step did, or '' when the page cannot find its words.
-export function describeStep(shown, step, script, words) {
+// Whether word i ends an operand: a value, or a closing bracket.
+const endsOperand = (words, i) => i >= 0 && (['identifier', 'number', 'string'].includes(words[i].type) || words[i].text === ')');
+
+// The index of the first word of the operand that ends at word `end` (a value or a bracketed
+// group), with the "-" and "!" in front of it, which bind tighter than "*" and "/".
+function operandStart(words, end) {
+  let start = words[end].text === ')' && words[end].partner >= 0 ? words[end].partner : end;
+  while (start > 0 && ['-', '!'].includes(words[start - 1].text) && !endsOperand(words, start - 2)) start--;
+  return start;
+}
+
+// The index of the last word of the operand that starts at word `start`, or -1.
+function operandEnd(words, start, last) {
+  let at = start;
+  while (at <= last && ['-', '!'].includes(words[at].text)) at++;
+  if (at > last) return -1;
+  return words[at].text === '(' ? Math.min(closing(words, at), last) : at;
+}
+
+// The divisions among words first to last, each { start, slash, end }: the words of what is
+// divided (the operands that "*" and "/" join before it, as they work from left to right), its
+// "/" and the end of the divisor.
+function divisions(words, first, last) {
+  const found = [];
+  for (let slash = first + 1; slash < last; slash++) {
+    if (words[slash].text !== '/' || !endsOperand(words, slash - 1)) continue;
+    const end = operandEnd(words, slash + 1, last);
+    if (end < 0) continue;
+    let start = operandStart(words, slash - 1);
+    while (start - 1 > first && ['*', '/'].includes(words[start - 1].text) && endsOperand(words, start - 2)) {
+      start = operandStart(words, start - 2);
+    }
+    found.push({ start, slash, end });
+  }
+  return found;
+}
+
+// The division that divided by zero: the only one, or else the only one whose divisor is a 0
+// or a variable that held 0 before the step; null when the record cannot tell.
+function divisionByZero(shown, step, words, first, last) {
+  const all = divisions(words, first, last);
+  if (all.length <= 1) return all[0] ?? null;
+  const before = step > 0 ? shown.variablesAt(step - 1) : [];
+  const zero = all.filter(({ slash, end }) => {
+    if (end !== slash + 1) return false;
+    const word = words[end];
+    if (word.type === 'number') return Number(word.text) === 0;
+    return word.type === 'identifier' && numberOf(before.find((v) => v.name === word.text)) === 0;
+  });
+  return zero.length === 1 ? zero[0] : null;
+}
+
+// What the record shows of why the step stopped the run with message, as
+// { values, part }: "d is 0" and "100 / d", the part of the statement that stopped it ('it'
+// for the whole); or null.
+function stopCause(shown, step, script, words, first, last, message) {
+  if (message === 'Division by zero') {
+    const division = divisionByZero(shown, step, words, first, last);
+    if (!division) return null;
+    const names = namesIn(words, division.slash + 1, division.end);
+    const part = statementText(script, words, division.start, division.end);
+    return { values: names.length ? readValues(shown, step, names) : '', part };
+  }
+  const undefinedName = /^Undefined variable: (.*)$/.exec(message);
+  if (undefinedName) return { values: readValues(shown, step, [undefinedName[1]]), part: 'it' };
+  if (message === 'Cannot use string in expression') {
+    const strings = words.slice(first, last + 1).filter((word) => word.type === 'string');
+    return strings.length === 1 ? { values: `${strings[0].text} is a string`, part: 'it' } : null;
+  }
+  return null;
+}
+
+// The words for the step that stopped the run: the values that caused it, where the record
+// shows them, then the interpreter's message, and what a '' in it stands for.
+function describeStop(shown, step, script, words, what, tokens) {
+  const { first, last } = shown.at(step);
+  const message = errorMessage(shown.end.stderr) ?? shown.end.stderr.trim();
+  const cause = stopCause(shown, step, script, words, first, last, message);
+  const stops = `stops the run: ${message}${/[.!?]$/.test(message) ? '' : '.'}`;
+  let said = `${what} ${stops}`;
+  if (cause?.values) said = `${what}: ${cause.values}, so ${cause.part} ${stops}`;
+  else if (cause) said = `${what}: ${cause.part} ${stops}`;
+  const end = tokens ? endOfScriptNote(message, tokens, words[first].start) : '';
+  return end ? `${said} ${end}` : said;
+}
+
+// A sentence on what step did, or '' when the page cannot find its words. tokens: the
+// script's Tokens (tokens.js), whose words these are.
+export function describeStep(shown, step, script, words, tokens = null) {
   if (!words) return '';
   const { first, last } = shown.at(step);
   // The statement as written, without its ";".
   const what = statementText(script, words, first, words[last].text === ';' ? last - 1 : last);
-  const error = shown.errorAt(step);
-  if (error) return `${what}: this step stopped the run with an error.`;
   const word = words[first].text;
-  const before = first >= 2 ? words[first - 2].text : '';
+  const condition = first >= 2 && words[first - 2].text === 'while' && words[first - 1].text === '(';
+  if (shown.errorAt(step)) return describeStop(shown, step, script, words, condition ? `while (${what})` : what, tokens);
 
   // A loop reading its condition again.
-  if (before === 'while' && words[first - 1].text === '(') {
+  if (condition) {
     const names = namesIn(words, first, last);
     const runs = entersBody(shown, step, words, last + 2);
     const values = names.length ? `${readValues(shown, step, names)}, so ` : '';

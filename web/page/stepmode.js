@@ -134,7 +134,7 @@ export class StepMode {
     // As after a run: a print that failed left its line without a newline (none has one
     // under the header directive).
     this.output.markCut(error !== '' && this.output.endsMidLine() && !tokens.directive);
-    ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words);
+    ui.stepSays.textContent = (said ? `${said} ` : '') + describeStep(shown, step, stepping.script, stepping.words, tokens);
     const lineOfStep = (s) => (exact ? tokens.list[shown.at(s).first].row : tokens.editorLine(shown.at(s).line));
     const runs = shown.lineRunsAt(step, lineOfStep);
     editor.showRunCounts(runs);

@@ -91,6 +91,15 @@ describe('explanations and steps in the page', () => {
     await run(page);
     await page.waitForSelector('#explain-detail:not([hidden])');
     assert.equal(await page.textContent('#explain-detail'), 'The closest name a var declares is total.');
+    // A '' the message quotes is the end of the script; an empty string "" may be what it quotes.
+    await setScript(page, 'var x = 1;\nprint(x)\n');
+    await run(page);
+    await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
+    assert.match(await page.textContent('#explain-detail'), /Here '' is the end of the script: it ended where ';' after print was expected\.$/);
+    await setScript(page, 'var x = 1;\nprint "";\n');
+    await run(page);
+    await page.waitForSelector('#explain[data-checked]', { state: 'attached' });
+    assert.doesNotMatch(await page.textContent('#explain-detail'), /end of the script/);
     await setScript(page, 'var count = 0;\nvar share = 10 / count;');
     await run(page);
     // Announced once with the run's end, and the fix reachable by keyboard.
@@ -148,6 +157,29 @@ describe('explanations and steps in the page', () => {
     assert.equal(await line(5), 'Line 4 has run once.');
     assert.equal(await line(8), 'Line 3 has run twice.');
     assert.equal(await line(last - 1), 'Line 3 has run 4 times.');
+    // The step that stops a run names the values that caused it, as the record holds them, and
+    // the message; a '' the message quotes is the end of the script unless it may be a "".
+    const stops = [
+      ['var d = 0;\nvar q = 100 / d;\n', 'var q = 100 / d: d is 0, so 100 / d stops the run: Division by zero.'],
+      ['var a = 3;\nvar b = 3;\nvar q = 1 + 2 * 100 / (a - b);\n',
+        'var q = 1 + 2 * 100 / (a - b): a is 3 and b is 3, so 2 * 100 / (a - b) stops the run: Division by zero.'],
+      ['var one = 1;\nvar z = 0;\nvar q = 6 / one / z;\n', 'var q = 6 / one / z: z is 0, so 6 / one / z stops the run: Division by zero.'],
+      ['var n = 2;\nwhile (10 / n) {\n  n = n - 1;\n}\n', 'while (10 / n): n is 0, so 10 / n stops the run: Division by zero.'],
+      ['var a = 1;\nprint("a", b);\n', 'print("a", b): b is not declared yet, so it stops the run: Undefined variable: b.'],
+      ['var t = 1 + "2";\n', 'var t = 1 + "2": "2" is a string, so it stops the run: Cannot use string in expression.'],
+      ['var x = 1;\nprint(x)\n', "print(x) stops the run: Expected ';' after print (got ''). " +
+        "Here '' is the end of the script: it ended where ';' after print was expected."],
+      ['var x = 1;\nprint "";\n', "print \"\" stops the run: Expected '(' after print (got '')."],
+    ];
+    for (const [script, said] of stops) {
+      assert.equal(runNative(script).status, 1, script);
+      await setScript(page, script);
+      await page.click('#step');
+      await page.waitForSelector('#stepper:not([hidden])');
+      const steps = (await page.textContent('#step-position')).match(/of (\d+)/)[1];
+      await page.fill('#step-slider', steps);
+      assert.equal(await page.textContent('#step-says'), said, script);
+    }
     // A loop that ends the script: its last step still says that the loop ends.
     await setScript(page, 'var c = 0;\nwhile (c < 2) {\n  c = c + 1;\n}\n');
     await page.click('#step');
