@@ -187,7 +187,7 @@ const runner = new Runner('worker.js', {
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
     const named = ERROR_LINE.exec(ui.stderr.textContent);
     if (named) showTokensThen(thisRun, (tokens) => showErrorLine(tokens, Number(named[1])));
-    if (status === 0) showWarnings(ran);
+    if (status === 0) showAfterCleanRun(ran);
   },
   failed(message) {
     recording = null;
@@ -257,21 +257,38 @@ function goTo(line, column) {
 
 const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
-// After a run of script that ended without an error: the checker's warnings, if it has any,
-// in one line with a link to each.
-function showWarnings(script) {
+// The parts of a sentence that lists problems, each with a link to its place, then a ".".
+function problemLinks(problems) {
+  const parts = [];
+  problems.forEach((problem, i) => {
+    if (i > 0) parts.push('; ');
+    parts.push({ label: `line ${problem.line}`, title: `line ${problem.line}, column ${problem.column} [${problem.code}]`,
+      go: goTo(problem.line, problem.column) }, `: ${problem.message}`);
+  });
+  parts.push('.');
+  return parts;
+}
+
+// After a run of script that ended without an error: the checker's errors, which lie in code
+// the run did not reach (each stops a run that reaches it: in an if whose condition did not
+// hold, say), and its warnings, in one line with a link to each.
+function showAfterCleanRun(script) {
   const shown = runs;
   problems.check(script).then((found) => {
     if (shown !== runs || editor.text !== script) return;
+    const errors = found.filter((p) => p.severity === 'error');
     const warnings = found.filter((p) => p.severity === 'warning');
-    if (warnings.length === 0) return;
-    const parts = [`The run ended without an error, but the checker has ${plural(warnings.length, 'warning')}: `];
-    warnings.forEach((warning, i) => {
-      if (i > 0) parts.push('; ');
-      parts.push({ label: `line ${warning.line}`, title: `line ${warning.line}, column ${warning.column} [${warning.code}]`,
-        go: goTo(warning.line, warning.column) }, `: ${warning.message}`);
-    });
-    parts.push('.');
+    const parts = ['The run ended without an error, but '];
+    if (errors.length > 0) {
+      const each = errors.length === 1 ? 'which stops' : 'each of which stops';
+      parts.push(`code that did not run this time has ${plural(errors.length, 'error')}, ${each} a run that reaches it: `,
+        ...problemLinks(errors));
+      if (warnings.length > 0) parts.push(` The checker also has ${plural(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+    } else if (warnings.length > 0) {
+      parts.push(`the checker has ${plural(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+    } else {
+      return;
+    }
     fillNote(ui.runNote, parts);
   });
 }

@@ -573,6 +573,16 @@ describe('the web playground', () => {
     await page.click('#run-note button >> nth=0');
     assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), open.indexOf('{'));
     await page.screenshot({ path: join(shotsDir, 'warnings-after-run.png') });
+    // Errors in code the run did not reach (an if whose condition did not hold) are named too.
+    const skipped = 'var x = 1;\nif (x > 5) {\n  print(y);\n  x = x +;\n}\nprint(x);\n';
+    assert.equal(runNative(skipped).status, 0);
+    await setScript(page, skipped);
+    assert.equal((await run(page)).status, 'exit status 0');
+    await page.waitForFunction(() => document.getElementById('run-note').textContent !== '');
+    assert.equal(await page.textContent('#run-note'), 'The run ended without an error, but code that did not run this time ' +
+      'has 2 errors, each of which stops a run that reaches it: line 3: Undefined variable: y; line 4: Expected expression (got \';\').');
+    await page.click('#run-note button >> nth=1');
+    assert.equal(await page.$eval('.editor-input', (input) => input.selectionStart), skipped.indexOf(';\n}'));
     // Editing takes the line away, and a script without warnings has none after its run.
     await page.type('.editor-input', ' ');
     assert.equal(await page.textContent('#run-note'), '');
