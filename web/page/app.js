@@ -12,6 +12,7 @@ import { Problems } from './problems.js';
 import { StepMode } from './stepmode.js';
 import { fillNote, loopAround, markedPlace } from './afterrun.js';
 import { offsetOf } from './explain.js';
+import { counted, exponentNote, grouped } from './values.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -54,6 +55,7 @@ const ui = {
   stderr: $('stderr'),
   errorNote: $('error-note'),
   runNote: $('run-note'),
+  numberNote: $('number-note'),
   announce: $('announce'),
   trimmed: $('trimmed'),
   cut: $('cut-note'),
@@ -92,6 +94,7 @@ const editor = new Editor($('editor'), tokenSource, () => {
   stepMode.leave();
   ui.errorNote.hidden = true;
   fillNote(ui.runNote, []);
+  ui.numberNote.hidden = true;
   explanation.hide();
   keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
@@ -151,7 +154,7 @@ const runner = new Runner('worker.js', {
     position = at;
   },
   steps(count) {
-    setStatus(`Still running: step ${count.toLocaleString('en')}… (Stop ends it)`, 'running');
+    setStatus(`Still running: step ${grouped(count)}… (Stop ends it)`, 'running');
   },
   record(record) {
     recording.record = record;
@@ -165,7 +168,7 @@ const runner = new Runner('worker.js', {
       if (recorded !== recording) return;
       const loop = endlessLoop(record, tokens, problems);
       recorded.endless = loop && endlessLoopNote(loop);
-      setStatus(`Recorded ${record.steps.toLocaleString('en')} steps; running on unrecorded…` +
+      setStatus(`Recorded ${counted(record.steps, 'step')}; running on unrecorded…` +
         (loop ? ` The loop on line ${loop.line} never ends: Stop ends it.` : ''), 'running');
     });
   },
@@ -185,6 +188,7 @@ const runner = new Runner('worker.js', {
       announceEnd(`Finished, exit status ${status}.`, explained, cut);
     });
     if (enterStepMode({ status, stderr: ui.stderr.textContent })) return;
+    showNumberNote();
     const named = ERROR_LINE.exec(ui.stderr.textContent);
     if (named) showTokensThen(thisRun, (tokens) => showErrorLine(tokens, Number(named[1])));
     if (status === 0) showAfterCleanRun(ran);
@@ -255,8 +259,6 @@ function goTo(line, column) {
   };
 }
 
-const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
-
 // The parts of a sentence that lists problems, each with a link to its place, then a ".".
 function problemLinks(problems) {
   const parts = [];
@@ -281,11 +283,11 @@ function showAfterCleanRun(script) {
     const parts = ['The run ended without an error, but '];
     if (errors.length > 0) {
       const each = errors.length === 1 ? 'which stops' : 'each of which stops';
-      parts.push(`code that did not run this time has ${plural(errors.length, 'error')}, ${each} a run that reaches it: `,
+      parts.push(`code that did not run this time has ${counted(errors.length, 'error')}, ${each} a run that reaches it: `,
         ...problemLinks(errors));
-      if (warnings.length > 0) parts.push(` The checker also has ${plural(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+      if (warnings.length > 0) parts.push(` The checker also has ${counted(warnings.length, 'warning')}: `, ...problemLinks(warnings));
     } else if (warnings.length > 0) {
-      parts.push(`the checker has ${plural(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+      parts.push(`the checker has ${counted(warnings.length, 'warning')}: `, ...problemLinks(warnings));
     } else {
       return;
     }
@@ -317,13 +319,21 @@ function showLoopOf(script, tokens, token, shown) {
   });
 }
 
+// After a run: the first number of its output in exponent form, read out beside the output.
+function showNumberNote() {
+  const note = exponentNote(ui.stdout.textContent);
+  ui.numberNote.textContent = note && `In the output, ${note}.`;
+  ui.numberNote.hidden = !note;
+}
+
 // Says once how a run ended, with its error line or the end of its output (cut: its last line
 // cut short by the error), and what the error means.
 function announceEnd(ending, explained = '', cut = false) {
   const error = ui.stderr.textContent.trim();
   const lines = ui.stdout.textContent.split('\n').filter((line) => line !== '');
-  const shown = lines.length <= 3 ? lines.join('. ') : `${lines.length} lines, the last: ${lines.at(-1)}`;
+  const shown = lines.length <= 3 ? lines.join('. ') : `${counted(lines.length, 'line')}, the last: ${lines.at(-1)}`;
   const parts = [ending, lines.length ? `Output: ${shown}.` : 'No output.'];
+  if (!ui.numberNote.hidden) parts.push(ui.numberNote.textContent);
   if (cut) parts.push('The last line of output stops where the error came.');
   if (error) parts.push(error);
   if (explained) parts.push(explained);
@@ -341,6 +351,7 @@ function start(record) {
   runs++;
   tokenSource.of(ran);
   clearErrorLine();
+  ui.numberNote.hidden = true;
   explanation.hide();
   ui.announce.textContent = '';
   output.reset();
@@ -364,10 +375,11 @@ function stop() {
   output.finish();
   setRunning(false);
   setStatus('Stopped', 'stopped');
-  announceEnd('Stopped.');
   // A recording stopped after its record came is stepped through as far as it goes; Step
   // mode names a loop that never ends from the record.
   const recorded = recording !== null;
+  if (!recorded) showNumberNote();
+  announceEnd('Stopped.');
   if (enterStepMode(null) || recorded) return;
   showStoppedLoop(ran, position);
 }

@@ -9,6 +9,7 @@
 // old colours carried over the edit, the edited stretch plain, so typing never waits; the
 // layer's data-tokens says "current" once its colours are those of its text.
 import { carryPieces, toLines } from './highlight.js';
+import { grouped } from './values.js';
 
 const INDENT = '  ';
 // How many changed lines of the highlight layer are coloured in one go (see showLines()).
@@ -260,11 +261,12 @@ export class Editor {
   }
 
   // Shows beside each line number how many times the line has run (runs: a Map from line to
-  // count, or null to show none); lines run more than once stand out.
+  // count, or null to show none), grouped by thousands as the page's words write counts; lines
+  // run more than once stand out.
   showRunCounts(runs) {
     for (const [index, number] of [...this.gutter.children].entries()) {
       const count = runs?.get(index + 1);
-      if (count) number.dataset.runs = String(count);
+      if (count) number.dataset.runs = grouped(count);
       else delete number.dataset.runs;
       number.classList.toggle('repeated', count > 1);
     }

@@ -3,11 +3,11 @@
 // the editor and listed under it in words, with a button that makes its fix when the checker
 // has proven one. A run never waits for it, and a warning never stops one.
 import { changedLines, editsOf, makeFix, offsetOf } from './explain.js';
+import { counted } from './values.js';
 
 const CHECK_PAUSE_MS = 400;
 const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
 
-const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
 export class Problems {
   // box: the section that lists them, with title and list inside it.
@@ -59,7 +59,7 @@ export class Problems {
     this.editor.showProblems(placed);
     this.list.replaceChildren(...placed.map((problem) => this.item(problem, text)));
     const count = (severity) => placed.filter((p) => p.severity === severity).length;
-    this.title.textContent = `Problems: ${plural(count('error'), 'error')}, ${plural(count('warning'), 'warning')}`;
+    this.title.textContent = `Problems: ${counted(count('error'), 'error')}, ${counted(count('warning'), 'warning')}`;
     this.box.hidden = placed.length === 0;
   }
 

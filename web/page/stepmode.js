@@ -2,10 +2,10 @@
 // the variables, the output so far, what the step did in words, how often each line has run,
 // and, with Predict on, a question about the next value before it is shown.
 import { Recording } from './stepper.js';
-import { quoted } from './values.js';
+import { grouped, quoted } from './values.js';
 import { describeStep, wordsOf } from './narrate.js';
 
-const times = (n) => (n === 1 ? 'once' : n === 2 ? 'twice' : `${n.toLocaleString('en')} times`);
+const times = (n) => (n === 1 ? 'once' : n === 2 ? 'twice' : `${grouped(n)} times`);
 
 // The Predict switch is remembered, as the script is.
 const PREDICT = `ulvane-playground ${location.pathname} predict`;
@@ -85,7 +85,7 @@ export class StepMode {
     ui.stepSlider.max = String(shown.length);
     const notes = [];
     if (done.record.capped) {
-      notes.push(`Only the first ${shown.length.toLocaleString('en')} steps were recorded; the run went on ` +
+      notes.push(`Only the first ${grouped(shown.length)} steps were recorded; the run went on ` +
         (end ? 'unrecorded to its end.' : 'unrecorded until it was stopped.'));
       if (done.endless) notes.push(done.endless);
     } else if (!end) {
@@ -142,7 +142,7 @@ export class StepMode {
     const current = lineOfStep(step);
     ui.stepLine.textContent = `Line ${current} has run ${times(runs.get(current) ?? 0)}.`;
     ui.stepSlider.value = String(step + 1);
-    ui.stepPosition.textContent = `Step ${(step + 1).toLocaleString('en')} of ${shown.length.toLocaleString('en')}`;
+    ui.stepPosition.textContent = `Step ${grouped(step + 1)} of ${grouped(shown.length)}`;
     ui.stepFirst.disabled = ui.stepBack.disabled = step === 0;
     ui.stepForward.disabled = ui.stepLast.disabled = step === shown.length - 1;
   }

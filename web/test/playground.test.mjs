@@ -146,6 +146,28 @@ describe('the web playground', () => {
     }
   });
 
+  test('the first number of the output in exponent form is read out beside it, from its printed digits', async () => {
+    const { page } = session;
+    const cases = [
+      ['var x = 1157625;\nprint(x);\nvar y = 2000000;\nprint(y);\n', '1.15762e+06\n2e+06\n',
+        'In the output, 1.15762e+06 means 1.15762 × 10⁶, about 1,157,620.'],
+      ['var t = 0.0000123;\nprint("t is", t);\n', 't is 1.23e-05\n', 'In the output, 1.23e-05 means 1.23 × 10⁻⁵, about 0.0000123.'],
+      ['var n = -2500000;\nprint(n);\n', '-2.5e+06\n', 'In the output, -2.5e+06 means -2.5 × 10⁶, about -2,500,000.'],
+      [`var h = 1${'0'.repeat(62)};\nprint(h);\nprint(z);\n`, '1e+62\n',
+        'In the output, 1e+62 means 1 × 10⁶², a number with 63 digits before the point.'],
+      ['print(999999);\n', '999999\n', null],
+    ];
+    for (const [script, printed, said] of cases) {
+      assert.equal(runNative(script).stdout, printed);
+      await setScript(page, script);
+      await run(page);
+      assert.equal(await page.isVisible('#number-note'), said !== null, script);
+      if (said === null) continue;
+      assert.equal(await page.textContent('#number-note'), said);
+      assert.ok((await page.textContent('#announce')).includes(said), 'announced with the run\'s end');
+    }
+  });
+
   test('output appears while the script runs, without waiting for a newline, and Stop keeps it', async () => {
     const { page } = session;
     await setScript(page, 'sg<nel>\nprint("waiting", 1);\nwhile (1) { }\n');
@@ -479,7 +501,7 @@ describe('the web playground', () => {
     await setScript(page, 'var i = 1;\nwhile (i < 2001) { print("line", i); i = i + 1; }\n');
     await page.evaluate(() => { window.announcements = 0; });
     await run(page);
-    assert.equal(await page.textContent('#announce'), 'Finished, exit status 0. Output: 2000 lines, the last: line 2000.');
+    assert.equal(await page.textContent('#announce'), 'Finished, exit status 0. Output: 2,000 lines, the last: line 2000.');
     assert.ok(await page.evaluate(() => window.announcements) <= 2, 'cleared at the start, set at the end');
 
     // The audit, with the script, after an error, and in Step mode.

@@ -308,6 +308,9 @@ describe('Step mode', () => {
       { name: 'i', value: String(assigned ? pass : pass - 1), kind: 'value-number', changed: assigned, shadowed: false },
     ]);
     assert.equal(last.stdout, '', 'the print after the loop is past the last recorded step');
+    // Counts are grouped alike in the gutter and in words.
+    assert.equal(await page.getAttribute('.editor-gutter div:nth-child(3)', 'data-runs'), pass.toLocaleString('en'));
+    assert.equal(await page.textContent('#step-line'), `Line 3 has run ${pass.toLocaleString('en')} times.`);
   });
 
   test('a run whose changed values fill the record stops being recorded at the last whole step', async () => {
