@@ -19,9 +19,10 @@ export function endOfScript(text) {
   return positionOf(text, end);
 }
 
-// The line and column to mark for an error the checker places at (line, column): the same,
+// The line and column to show for a problem the checker places at (line, column): the same,
 // unless that lies after the script's last character that is not a blank (the end of the
-// text, say, where a ";" is missing), which marks the place just after that character.
+// text, where an expression the script ends without is missing, say), which is shown just
+// after that character: the marked line, the Problems list and the links all say so.
 export function markedPlace(text, line, column) {
   const end = endOfScript(text);
   if (line > end.line || (line === end.line && column > end.column)) return end;

@@ -217,11 +217,11 @@ function showTokensThen(run, then) {
 }
 
 // Marks the line of the run's error and names it in words beside the output. message: the
-// line the message names (the line of the last token the interpreter read, as the lexer
+// line the message names (the line of the last token the interpreter took, as the lexer
 // counts lines: without the header directive's line and the newlines inside strings, which
 // tokens.editorLine() puts back); errorProblem: the checker's finding of that error, whose
-// line and column are the mistake's. A line past the end of the script is never marked: its
-// last is.
+// line and column are the mistake's (for a missing token, right after what it should follow).
+// A line past the end of the script is never marked: its last is.
 function showErrorLine(tokens, message) {
   const problem = errorProblem;
   const named = tokens.editorLine(message);
@@ -231,16 +231,26 @@ function showErrorLine(tokens, message) {
   const where = place.column ? `line ${place.line}, column ${place.column}` : `line ${place.line}`;
   let note = `The error is on ${where} of the script.`;
   const reason = tokens.directive ? 'it does not count the header line' : 'it does not count the newlines inside a string';
-  const counted = named !== message ? ` (line ${named} here: ${reason})` : '';
+  const shifted = named !== message ? ` (line ${named} here: ${reason})` : '';
   if (named > lines) {
-    note += ` The message names line ${message}${counted}, past the end of the script, because the interpreter had read to its end.`;
+    note += ` The message names line ${message}${shifted}, past the end of the script, because the interpreter had read to its end.`;
   } else if (named !== place.line) {
-    note += ` The message names line ${message}${counted} because the interpreter had read up to there.`;
-  } else if (counted) {
+    note += ` The message names line ${message}${shifted}, ${whyNamed(tokens, place)}.`;
+  } else if (shifted) {
     note += ` The message names line ${message}: ${reason}.`;
   }
   ui.errorNote.textContent = note;
   ui.errorNote.hidden = false;
+}
+
+// Why an error message names another line than the mistake's place: an error names the line
+// of the last token the interpreter took (a block it passed over is not taken), or, before it
+// has taken any, the line the script ends on.
+function whyNamed(tokens, place) {
+  const first = tokens.list[0];
+  const untaken = !first || offsetOf(ran, place.line, place.column) <= first.start;
+  return untaken ? 'where the script ends: the interpreter had not taken a token yet'
+    : 'the line of the last token the interpreter took';
 }
 
 function clearErrorLine() {
@@ -259,13 +269,14 @@ function goTo(line, column) {
   };
 }
 
-// The parts of a sentence that lists problems, each with a link to its place, then a ".".
-function problemLinks(problems) {
+// The parts of a sentence that lists problems of script, each with a link to its place, then a ".".
+function problemLinks(script, problems) {
   const parts = [];
   problems.forEach((problem, i) => {
     if (i > 0) parts.push('; ');
-    parts.push({ label: `line ${problem.line}`, title: `line ${problem.line}, column ${problem.column} [${problem.code}]`,
-      go: goTo(problem.line, problem.column) }, `: ${problem.message}`);
+    const { line, column } = markedPlace(script, problem.line, problem.column);
+    parts.push({ label: `line ${line}`, title: `line ${line}, column ${column} [${problem.code}]`, go: goTo(line, column) },
+      `: ${problem.message}`);
   });
   parts.push('.');
   return parts;
@@ -284,10 +295,10 @@ function showAfterCleanRun(script) {
     if (errors.length > 0) {
       const each = errors.length === 1 ? 'which stops' : 'each of which stops';
       parts.push(`code that did not run this time has ${counted(errors.length, 'error')}, ${each} a run that reaches it: `,
-        ...problemLinks(errors));
-      if (warnings.length > 0) parts.push(` The checker also has ${counted(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+        ...problemLinks(script, errors));
+      if (warnings.length > 0) parts.push(` The checker also has ${counted(warnings.length, 'warning')}: `, ...problemLinks(script, warnings));
     } else if (warnings.length > 0) {
-      parts.push(`the checker has ${counted(warnings.length, 'warning')}: `, ...problemLinks(warnings));
+      parts.push(`the checker has ${counted(warnings.length, 'warning')}: `, ...problemLinks(script, warnings));
     } else {
       return;
     }

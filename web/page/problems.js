@@ -4,6 +4,7 @@
 // has proven one. A run never waits for it, and a warning never stops one.
 import { changedLines, editsOf, makeFix, offsetOf } from './explain.js';
 import { counted } from './values.js';
+import { markedPlace } from './afterrun.js';
 
 const CHECK_PAUSE_MS = 400;
 const KINDS = { error: 'Error', warning: 'Warning', note: 'Note' };
@@ -55,7 +56,11 @@ export class Problems {
     // An answer for a script that has changed since is dropped: a newer one is on its way.
     const text = this.editor.text;
     if (id !== this.id || text !== this.checked) return;
-    const placed = problems.map((problem) => ({ ...problem, offset: offsetOf(text, problem.line, problem.column) }));
+    // A place past the script's last character is shown just after it, as the error line is.
+    const placed = problems.map((problem) => {
+      const { line, column } = markedPlace(text, problem.line, problem.column);
+      return { ...problem, line, column, offset: offsetOf(text, line, column) };
+    });
     this.editor.showProblems(placed);
     this.list.replaceChildren(...placed.map((problem) => this.item(problem, text)));
     const count = (severity) => placed.filter((p) => p.severity === severity).length;

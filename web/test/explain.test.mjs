@@ -79,6 +79,8 @@ describe('explanations and steps in the page', () => {
       ['var total = 5;\nprint(totl);', 'undefined-variable', 'print(total);'],
       ['var i = 0;\nwhile (i < 3) {\n  i++;\n}', 'no-increment', '  i = i + 1;'],
       ['var a = 2;\nvar b = 3;\nif (a <= b) { print(a); }', 'no-less-equal', 'if (a < b || a == b) { print(a); }'],
+      // A missing token is put in right after what it follows, not before what came next.
+      ['var a = 1;\nvar b = 2;\nvar p = 0\nwhile (a < 2) {\n  a = a + 1;\n}\n', 'semicolon-var', 'var p = 0;'],
     ];
     for (const [script, code, fixed] of cases) {
       await setScript(page, script);
@@ -87,6 +89,8 @@ describe('explanations and steps in the page', () => {
       await page.waitForSelector('#explain-yours:not([hidden])');
       assert.equal(await page.textContent('#explain-code'), fixed, code);
     }
+    await page.click('#apply-fix');
+    assert.equal(await page.inputValue('.editor-input'), 'var a = 1;\nvar b = 2;\nvar p = 0;\nwhile (a < 2) {\n  a = a + 1;\n}\n');
     await setScript(page, 'var total = 5;\nprint(totl);');
     await run(page);
     await page.waitForSelector('#explain-detail:not([hidden])');

@@ -53,16 +53,24 @@ describe('the web playground', () => {
         'The error is on line 3, column 13 of the script. The message names line 2: it does not count the header line.'],
       ['# first\n  sg<nel>\nprint(z);\n', '3',
         'The error is on line 3, column 7 of the script. The message names line 2: it does not count the header line.'],
-      // An error before any token is taken names the line after the last one.
+      // An error before any token is taken names the line the script ends on.
       ['sg<nel>\nx 5\n', '2', 'The error is on line 2, column 1 of the script. The message names line 2 ' +
-        '(line 3 here: it does not count the header line) because the interpreter had read up to there.'],
-      ['x 5\n', '1', 'The error is on line 1, column 1 of the script. The message names line 2 because the interpreter had read up to there.'],
+        '(line 3 here: it does not count the header line), where the script ends: the interpreter had not taken a token yet.'],
+      ['x 5\n', '1', 'The error is on line 1, column 1 of the script. The message names line 2, where the script ends: ' +
+        'the interpreter had not taken a token yet.'],
       ['print("unclosed);\n', '1', 'The error is on line 1, column 7 of the script.'],
       ['var x = 0;\nx == 1;\nprint(x);', '2',
-        'The error is on line 2, column 1 of the script. The message names line 1 because the interpreter had read up to there.'],
-      // The checker places a missing ";" at the end of the text, past the script's last line
-      // that holds anything: the place marked is just after the script's last character.
+        'The error is on line 2, column 1 of the script. The message names line 1, the line of the last token the interpreter took.'],
+      // A body run to its end: its "}" is the last token taken.
+      ['var x = 1;\nif (x) {\n  print(x);\n}\n\nx == 1;\n', '6',
+        'The error is on line 6, column 1 of the script. The message names line 4, the line of the last token the interpreter took.'],
+      // A token missing after something is placed right after it, on the line the message
+      // names, though the interpreter found the next token on a later line or the end.
+      ['var a = 1;\nvar b = 2;\nvar p = 0\n\nwhile (a < 2) {\n  a = a + 1;\n}\n', '3', 'The error is on line 3, column 10 of the script.'],
       ['print(1)\n\n\n', '1', 'The error is on line 1, column 9 of the script.'],
+      // A place after the script's last character (an expression missing at its very end) is
+      // marked just after that character.
+      ['var x =\n\n\n', '1', 'The error is on line 1, column 8 of the script.'],
       // The lexer does not count the newlines inside a string literal.
       ['print("two\nlines");\nprint(y);\n', '3',
         'The error is on line 3, column 7 of the script. The message names line 2: it does not count the newlines inside a string.'],
@@ -94,6 +102,9 @@ describe('the web playground', () => {
           box(document.querySelector('.editor-input')).left + parseFloat(getComputedStyle(document.querySelector('.editor-input')).paddingLeft) + (at - 1) * width];
       }, column);
       assert.ok(Math.abs(mark - character) < 1, `${script}: column ${column} at ${mark}, its character at ${character}`);
+      // The Problems list names the same place for the error.
+      const place = `line ${marked}, column ${column}: ${native.stderr.replace(/^\[Error at line -?\d+\] /, '').trim()}`;
+      await page.waitForFunction((said) => [...document.querySelectorAll('#problems-list li')].some((li) => li.textContent.includes(said)), place);
       // Announced: the ending, the output, the message, then what it means and how to fix it.
       const announced = await page.textContent('#announce');
       const ending = `Finished, exit status 1. ${
