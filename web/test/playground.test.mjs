@@ -323,7 +323,9 @@ describe('the web playground', () => {
     assert.equal(await editorText(page), 'print()');
     await page.keyboard.type('"hi');
     assert.equal(await editorText(page), 'print("hi")');
-    // Typing the closing characters steps over the ones already there.
+    // Typing the closing characters steps over the ones already there; a quote closes a
+    // string as the lexer's tokens say, which come a few milliseconds after a key.
+    await page.waitForSelector('.editor-highlight[data-tokens="current"]');
     await page.keyboard.type('");');
     assert.equal(await editorText(page), 'print("hi");');
 
