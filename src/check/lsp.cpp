@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -246,6 +247,15 @@ int32_t offset_at(const Document& document, const json& position) {
   return offset_of(document.text, position.at("line").get<int>(), position.at("character").get<int>());
 }
 
+// Whether nothing but blanks and comments follows offset in text.
+bool ends_script(const std::string& text, int32_t offset) {
+  for (size_t i = static_cast<size_t>(offset); i < text.size(); ++i) {
+    if (text[i] == '#') i = std::min(text.find('\n', i), text.size());
+    else if (!std::isspace(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 json hover(const json& params) {
   Document* document = document_of(params);
   if (!document) return nullptr;
@@ -255,8 +265,9 @@ json hover(const json& params) {
     if (problem.severity == SEVERITY_NOTE || at < problem.offset || at > std::max(problem.end, problem.offset + 1)) continue;
     std::string_view entry = catalogue_entry(code_entries[problem.code].name);
     if (!text.empty()) text += "\n\n---\n\n";
-    // What the message found where it expected a token: nothing, at the end of the script.
-    if (problem.message.ends_with("(got '')")) {
+    // What the message found where it expected a token: nothing, at the end of the script
+    // (an empty string literal is quoted the same way, and is no end).
+    if (problem.message.ends_with("(got '')") && ends_script(document->text, problem.offset)) {
       text += "`(got '')`: the script ends here, where the interpreter still expected something.\n\n";
     }
     text += entry.empty() ? problem.message : std::string(entry);
