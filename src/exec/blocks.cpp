@@ -191,101 +191,30 @@ static ExpressionForm noted_form(int32_t at) {
       case STATEMENT_UNREAD:
         at = first_body_statement(static_cast<int32_t>(at));
         break;
-      case assigning(FORM_OPERAND):
-        at = assign_form(at, FORM_OPERAND);
-        break;
-      case assigning(FORM_NOT):
-        at = assign_form(at, FORM_NOT);
-        break;
-      case assigning(FORM_NEGATE):
-        at = assign_form(at, FORM_NEGATE);
-        break;
-      case assigning(FORM_ADD):
-        at = assign_form(at, FORM_ADD);
-        break;
-      case assigning(FORM_SUBTRACT):
-        at = assign_form(at, FORM_SUBTRACT);
-        break;
-      case assigning(FORM_MULTIPLY):
-        at = assign_form(at, FORM_MULTIPLY);
-        break;
-      case assigning(FORM_DIVIDE):
-        at = assign_form(at, FORM_DIVIDE);
-        break;
-      case assigning(FORM_EQUAL):
-        at = assign_form(at, FORM_EQUAL);
-        break;
-      case assigning(FORM_NOT_EQUAL):
-        at = assign_form(at, FORM_NOT_EQUAL);
-        break;
-      case assigning(FORM_GREATER):
-        at = assign_form(at, FORM_GREATER);
-        break;
-      case assigning(FORM_LESS):
-        at = assign_form(at, FORM_LESS);
-        break;
-      case assigning(FORM_STEPS):
-        at = assign_form(at, FORM_STEPS);
-        break;
-      case assigning(FORM_TEST):
-        at = assign_form(at, FORM_TEST);
-        break;
-      case assigning(FORM_PAIR):
-        at = assign_form(at, FORM_PAIR);
-        break;
-      case assigning(FORM_OTHER):
-        at = assign_form(at, FORM_OTHER);
-        break;
+      // An assignment of a number, then an if, one case per form of the expression they read.
+#define ULVANE_ASSIGNING_OWN_CODE(id) \
+  case assigning(FORM_##id):          \
+    at = assign_form(at, FORM_##id);  \
+    break;
+#define ULVANE_ASSIGNING_NO_CODE(id)
+#define FORM(id, length, code) ULVANE_ASSIGNING_##code(id)
+#include "values/instructions.def"
+#undef ULVANE_ASSIGNING_OWN_CODE
+#undef ULVANE_ASSIGNING_NO_CODE
       case ASSIGN_STRING:
         // A string literal: nothing to compute and nothing that can fail.
         set_string(assignment_target(at), token_text(static_cast<int32_t>(at + 2)));
         at += 4;
         break;
-      case testing(FORM_OPERAND):
-        at = finish_if(at, form_truth(FORM_OPERAND, at + 2));
-        break;
-      case testing(FORM_NOT):
-        at = finish_if(at, form_truth(FORM_NOT, at + 2));
-        break;
-      case testing(FORM_NEGATE):
-        at = finish_if(at, form_truth(FORM_NEGATE, at + 2));
-        break;
-      case testing(FORM_ADD):
-        at = finish_if(at, form_truth(FORM_ADD, at + 2));
-        break;
-      case testing(FORM_SUBTRACT):
-        at = finish_if(at, form_truth(FORM_SUBTRACT, at + 2));
-        break;
-      case testing(FORM_MULTIPLY):
-        at = finish_if(at, form_truth(FORM_MULTIPLY, at + 2));
-        break;
-      case testing(FORM_DIVIDE):
-        at = finish_if(at, form_truth(FORM_DIVIDE, at + 2));
-        break;
-      case testing(FORM_EQUAL):
-        at = finish_if(at, form_truth(FORM_EQUAL, at + 2));
-        break;
-      case testing(FORM_NOT_EQUAL):
-        at = finish_if(at, form_truth(FORM_NOT_EQUAL, at + 2));
-        break;
-      case testing(FORM_GREATER):
-        at = finish_if(at, form_truth(FORM_GREATER, at + 2));
-        break;
-      case testing(FORM_LESS):
-        at = finish_if(at, form_truth(FORM_LESS, at + 2));
-        break;
-      case testing(FORM_STEPS):
-        at = finish_if(at, form_truth(FORM_STEPS, at + 2));
-        break;
-      case testing(FORM_TEST):
-        at = finish_if(at, form_truth(FORM_TEST, at + 2));
-        break;
-      case testing(FORM_PAIR):
-        at = finish_if(at, form_truth(FORM_PAIR, at + 2));
-        break;
-      case testing(FORM_OTHER):
-        at = finish_if(at, form_truth(FORM_OTHER, at + 2));
-        break;
+#define ULVANE_TESTING_OWN_CODE(id)                    \
+  case testing(FORM_##id):                             \
+    at = finish_if(at, form_truth(FORM_##id, at + 2)); \
+    break;
+#define ULVANE_TESTING_NO_CODE(id)
+#define FORM(id, length, code) ULVANE_TESTING_##code(id)
+#include "values/instructions.def"
+#undef ULVANE_TESTING_OWN_CODE
+#undef ULVANE_TESTING_NO_CODE
       case STATEMENT_OTHER:
         settle_cursor(static_cast<int32_t>(at));
         execute_statement();

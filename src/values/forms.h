@@ -110,24 +110,11 @@ extern ValueTables value_tables;
 // Per number literal and name, where its value is read (values.h).
 inline constexpr auto& operand_slots = value_tables.operand_slots;
 
-// ORDER ExpressionForm: the short forms FORM_ADD to FORM_LESS follow the operator tokens.
+// The forms of an expression (instructions.def); the short forms FORM_ADD to FORM_LESS
+// follow the operator tokens.
 enum ExpressionForm : uint8_t {
-  FORM_UNKNOWN,  // not read yet: read by the rules, then noted
-  FORM_OPERAND,  // the short forms, FORM_OPERAND to FORM_LESS
-  FORM_NOT,
-  FORM_NEGATE,
-  FORM_ADD,
-  FORM_SUBTRACT,
-  FORM_MULTIPLY,
-  FORM_DIVIDE,
-  FORM_EQUAL,
-  FORM_NOT_EQUAL,
-  FORM_GREATER,
-  FORM_LESS,
-  FORM_STEPS,  // read by its steps
-  FORM_TEST,   // read by its steps, which end in a test: its value is 1.0 or 0.0
-  FORM_PAIR,   // read by its one step, a pair of operators (steps.h)
-  FORM_OTHER,  // read by the rules
+#define FORM(id, length, code) FORM_##id,
+#include "values/instructions.def"
   FORM_COUNT,
 };
 static_assert(FORM_LESS - FORM_ADD == TOKEN_LT - TOKEN_PLUS && TOKEN_STAR - TOKEN_PLUS == 2);
@@ -136,7 +123,10 @@ static_assert(FORM_LESS - FORM_ADD == TOKEN_LT - TOKEN_PLUS && TOKEN_STAR - TOKE
 inline constexpr auto& expression_forms = value_tables.expression_forms;
 
 // The length in tokens of an expression of a short form; 0 for any other form.
-inline constexpr int32_t form_lengths[FORM_COUNT] = {0, 1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0};
+inline constexpr int32_t form_lengths[FORM_COUNT] = {
+#define FORM(id, length, code) length,
+#include "values/instructions.def"
+};
 
 constexpr bool is_short(ExpressionForm form) { return form >= FORM_OPERAND && form <= FORM_LESS; }
 
@@ -235,22 +225,15 @@ using Form = std::integral_constant<ExpressionForm, form>;
 template <typename Use>
 [[gnu::always_inline]] inline auto on_form(uint8_t form, Use use) {
   switch (form) {
-    case FORM_OPERAND: return use(Form<FORM_OPERAND>());
-    case FORM_NOT: return use(Form<FORM_NOT>());
-    case FORM_NEGATE: return use(Form<FORM_NEGATE>());
-    case FORM_ADD: return use(Form<FORM_ADD>());
-    case FORM_SUBTRACT: return use(Form<FORM_SUBTRACT>());
-    case FORM_MULTIPLY: return use(Form<FORM_MULTIPLY>());
-    case FORM_DIVIDE: return use(Form<FORM_DIVIDE>());
-    case FORM_EQUAL: return use(Form<FORM_EQUAL>());
-    case FORM_NOT_EQUAL: return use(Form<FORM_NOT_EQUAL>());
-    case FORM_GREATER: return use(Form<FORM_GREATER>());
-    case FORM_LESS: return use(Form<FORM_LESS>());
-    case FORM_STEPS: return use(Form<FORM_STEPS>());
-    case FORM_TEST: return use(Form<FORM_TEST>());
-    case FORM_PAIR: return use(Form<FORM_PAIR>());
-    case FORM_UNKNOWN:
-    case FORM_OTHER: return use(Form<FORM_OTHER>());
+#define ULVANE_FORM_OWN_CODE(id) \
+  case FORM_##id:                \
+    return use(Form<FORM_##id>());
+#define ULVANE_FORM_NO_CODE(id)
+#define FORM(id, length, code) ULVANE_FORM_##code(id)
+#include "values/instructions.def"
+#undef ULVANE_FORM_OWN_CODE
+#undef ULVANE_FORM_NO_CODE
+    case FORM_UNKNOWN: return use(Form<FORM_OTHER>());
     default:
       // The table holds forms alone.
       __builtin_unreachable();

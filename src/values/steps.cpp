@@ -119,7 +119,8 @@ const double* operand_slot(int32_t token) {
     ULVANE_GO(next);                                                         \
   }
 
-// The addresses of the code of the operations, in the order of their numbers.
+// The addresses of the code of a binary operator's instructions of one way, in the order of
+// the operators (OPERATOR in instructions.def); a way of tests has none for arithmetic.
 #define ULVANE_OPERATORS(WAY)                                                                \
   &&WAY##_plus, &&WAY##_minus, &&WAY##_star, &&WAY##_slash, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, \
       &&WAY##_lt
@@ -158,17 +159,14 @@ template <bool want_truth>
 static auto run_from([[maybe_unused]] Index start, const Step* step) {
 #if !ULVANE_BY_SWITCH
   static const void* const code[] = {
-      &&test_less, &&test_equal, &&load, &&load_negate, &&load_not, &&negate, &&not_, &&push,
-      &&and_popped, &&or_popped, &&true_value, &&false_value, &&test_value, &&end,
-      ULVANE_OPERATORS(two), ULVANE_OPERATORS(operand), ULVANE_OPERATORS(reversed),
-      ULVANE_OPERATORS(popped), ULVANE_COMPARISONS(test_two), ULVANE_COMPARISONS(test_operand),
-      ULVANE_COMPARISONS(test_reversed), ULVANE_COMPARISONS(test_popped),
-      ULVANE_OPERATORS(two_end), ULVANE_OPERATORS(operand_end), ULVANE_OPERATORS(reversed_end),
-      ULVANE_OPERATORS(popped_end)};
+#define INSTRUCTION(id, label) &&label,
+#define BINARY_WAY(id, label) ULVANE_OPERATORS(label),
+#define TEST_WAY(id, label) ULVANE_COMPARISONS(label),
+#include "values/instructions.def"
+  };
   // A pair is an expression's only step, which its statement computes (pair_value()).
   static_assert(std::size(code) == PAIRS);
 #endif
-  static_assert(TEST_LESS == 0 && END == 13 && BINARY == 14);
   double acc = 0.0;
   double* top = step_stack.data();
   ULVANE_DISPATCH
@@ -197,18 +195,13 @@ static auto run_from([[maybe_unused]] Index start, const Step* step) {
   ULVANE_NEXT;
   ULVANE_CASE(test_value, TEST_VALUE) ULVANE_TEST(acc != 0.0);
   ULVANE_CASE(end, END) ULVANE_FINISH(acc, step->at);
-  ULVANE_BINARY(plus, TOKEN_PLUS)
-  ULVANE_BINARY(minus, TOKEN_MINUS)
-  ULVANE_BINARY(star, TOKEN_STAR)
-  ULVANE_BINARY(slash, TOKEN_SLASH)
-  ULVANE_BINARY(eq, TOKEN_EQ)
-  ULVANE_BINARY(neq, TOKEN_NEQ)
-  ULVANE_BINARY(gt, TOKEN_GT)
-  ULVANE_BINARY(lt, TOKEN_LT)
-  ULVANE_COMPARISON(eq, TOKEN_EQ)
-  ULVANE_COMPARISON(neq, TOKEN_NEQ)
-  ULVANE_COMPARISON(gt, TOKEN_GT)
-  ULVANE_COMPARISON(lt, TOKEN_LT)
+  // Every binary operator's instructions of the ways that compute, then the comparisons' tests.
+#define OPERATOR(token, label, kind) ULVANE_BINARY(label, token)
+#include "values/instructions.def"
+#define ULVANE_TESTS_ARITHMETIC(NAME, OP)
+#define ULVANE_TESTS_COMPARISON(NAME, OP) ULVANE_COMPARISON(NAME, OP)
+#define OPERATOR(token, label, kind) ULVANE_TESTS_##kind(label, token)
+#include "values/instructions.def"
   ULVANE_DISPATCH_END
 }
 
@@ -224,6 +217,8 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_COMPARISONS
 #undef ULVANE_BINARY
 #undef ULVANE_COMPARISON
+#undef ULVANE_TESTS_ARITHMETIC
+#undef ULVANE_TESTS_COMPARISON
 #undef ULVANE_CASE
 #undef ULVANE_DISPATCH
 #undef ULVANE_DISPATCH_END

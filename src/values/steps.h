@@ -12,48 +12,24 @@ namespace ulvane {
 
 namespace step_operations {
 
-// The operations. A binary operator's ways of reading its operands are numbered after
-// BINARY, by way and then by operator (the tokens TOKEN_PLUS to TOKEN_LT, in order).
+// The instructions (instructions.def): those of their own, then a binary operator's, one per
+// way of reading its operands and operator (the tokens TOKEN_PLUS to TOKEN_LT, in order).
 enum Operation : uint8_t {
-  // The tests conditions are made of, which a statement reads itself (steps_hold()): go on
-  // at step `at` if *left < *right (or *left == *right), else at step `other`.
-  // "a > b" is "b < a", "a != b" is "a == b" with its exits swapped, and a name or number
-  // alone is "a == 0" with its exits swapped.
-  TEST_LESS,
-  TEST_EQUAL,
-  LOAD,          // acc = *left
-  LOAD_NEGATE,   // acc = -*left
-  LOAD_NOT,      // acc = !*left
-  NEGATE,        // acc = -acc
-  NOT,           // acc = !acc
-  PUSH,          // push acc
-  AND_POPPED,    // acc = popped && acc
-  OR_POPPED,     // acc = popped || acc
-  TRUE_VALUE,    // acc = 1.0, and go on at step `at`
-  FALSE_VALUE,   // acc = 0.0
-  TEST_VALUE,    // go on at step `at` if acc is true, else at step `other`
-  END,           // the value is acc, and the expression ends at token `at`
+#define INSTRUCTION(id, label) id,
+#include "values/instructions.def"
   BINARY,
 };
 enum Way : uint8_t {
-  TWO,       // acc = *left op *right
-  OPERAND,   // acc = acc op *right
-  REVERSED,  // acc = *left op acc
-  POPPED,    // acc = popped op acc
-  // A comparison read in one of the four ways above, as a test: go on at step `at` if it
-  // holds, else at step `other`.
-  TEST_TWO,
-  TEST_OPERAND,
-  TEST_REVERSED,
-  TEST_POPPED,
-  // The last step of an expression whose value is a binary operator's, read in one of the
-  // first four ways: the expression ends at token `other`.
-  TWO_END,
-  OPERAND_END,
-  REVERSED_END,
-  POPPED_END,
+#define BINARY_WAY(id, label) id,
+#define TEST_WAY(id, label) id,
+#include "values/instructions.def"
 };
-constexpr int OPERATORS = TOKEN_LT - TOKEN_PLUS + 1;
+constexpr int OPERATORS = 0
+#define OPERATOR(token, label, kind) +1
+#include "values/instructions.def"
+    ;
+// The binary operators are the tokens TOKEN_PLUS to TOKEN_LT.
+static_assert(OPERATORS == TOKEN_LT - TOKEN_PLUS + 1);
 
 // Where a test goes when it decides the whole expression: its value is 1.0 or 0.0, and it
 // ends at the token expression_ends names.
@@ -72,7 +48,10 @@ constexpr int binary(int op, int way) { return BINARY + way * OPERATORS + (op - 
 // slots and the second between that and a third slot, after it (PAIR_OPERAND) or before it
 // (PAIR_REVERSED); the expression ends at token `other`. The third slot is the `left` of the
 // step after it, which is never run.
-enum Pair : uint8_t { PAIR_OPERAND, PAIR_REVERSED };
+enum Pair : uint8_t {
+#define PAIR(id, label) id,
+#include "values/instructions.def"
+};
 constexpr int PAIR_OPERATORS = TOKEN_STAR - TOKEN_PLUS + 1;
 constexpr int PAIRS = binary(TOKEN_LT, POPPED_END) + 1;
 constexpr int pair(int first, int second, Pair way) {
