@@ -2,6 +2,7 @@
 // passed over to the "}" that closes it (found once for the script), and a loop runs again
 // by moving the cursor back to its condition and re-reading it.
 #include <cstdlib>
+#include <string>
 
 #include "exec/exec.h"
 #include "exec/exec_internal.h"
@@ -112,6 +113,15 @@ static struct {
 } notes;
 static constexpr auto& if_bodies = notes.if_bodies;
 static constexpr auto& statement_forms = notes.statement_forms;
+
+std::string statement_form_name(int32_t at) {
+  uint8_t form = statement_forms[at];
+  if (form == STATEMENT_UNREAD) return "";
+  if (form == STATEMENT_OTHER) return "other";
+  if (form == ASSIGN_STRING) return "assign string";
+  if (form < IF_STATEMENT) return std::string("assign ") + form_names[form - ASSIGN_NUMBER];
+  return std::string("if ") + form_names[form - IF_STATEMENT];
+}
 
 // The variable the assignment whose name is at index `at` sets, once it has run.
 static Variable* assignment_target(Index at) { return variable_of(operand_slots[at]); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ulvane {
 
@@ -13,6 +14,11 @@ void execute_statement();
 
 // Flushes standard output; a flush that fails means output was lost, which is an error.
 void flush_output();
+
+// What the statement at index at in a loop body was noted as once it had run, for the
+// compiler's dump: "assign STEPS" (an assignment of a number and its expression's form), "if
+// TEST", "assign string", "other"; empty where nothing was noted.
+std::string statement_form_name(int32_t at);
 
 #ifdef ULVANE_TRACE
 // The hooks of the playground's recorder, which the web build implements in

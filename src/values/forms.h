@@ -119,6 +119,12 @@ enum ExpressionForm : uint8_t {
 };
 static_assert(FORM_LESS - FORM_ADD == TOKEN_LT - TOKEN_PLUS && TOKEN_STAR - TOKEN_PLUS == 2);
 
+// The forms' names, for the compiler's dump.
+inline constexpr const char* form_names[FORM_COUNT] = {
+#define FORM(id, length, code) #id,
+#include "values/instructions.def"
+};
+
 // Per token, the form of the expression that starts there.
 inline constexpr auto& expression_forms = value_tables.expression_forms;
 
