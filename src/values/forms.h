@@ -1,19 +1,25 @@
 // What the evaluator records as it reads, and the entry points that read by it.
 //
-// An expression is read the first time by the grammar's rules (rules.h); once they have read
-// it without error, its form is noted (steps.cpp), and every later reading goes by that form.
-// There are three ways to compute an expression, and one to leave part of one out:
+// The meaning of an expression is the grammar's rules' single pass over its tokens
+// (rules.h), which reads it the first time. Once the rules have read it without error, the
+// release build compiles it (compiler.cpp) and notes its form, and every later reading goes
+// by that form; the reference build (ULVANE_RULES_ONLY) compiles nothing and reads everything
+// by the rules. There are three ways to compute an expression, and one to leave part of one
+// out:
 //   - the rules: the first reading of everything, and whatever has no form;
 //   - short forms, computed at the caller: one number or name, one with "!" or "-" before
 //     it, or two around one arithmetic or comparison operator (below);
-//   - steps, for every other expression: the operations of the rules, in the order the rules
-//     carry them out, written down once as a list (steps.cpp, read by steps.h). Three forms
-//     say how a statement enters them: FORM_STEPS by the runner, FORM_TEST (steps that end
-//     in tests) by a loop over its tests at the statement, FORM_PAIR (one step of two
-//     operators) computed at the statement;
-//   - "&&", "||" and "!" are tests with two exits in the steps: a right side that can raise
-//     no error is passed over when the left side decides, the one way the evaluator ever
-//     leaves out part of an expression.
+//   - compiled, for every other expression: instructions for a small virtual machine
+//     (instructions.def lists them), the operations of the rules in the order the rules
+//     carry them out ("steps" in the code: one Step is one instruction). Three forms say how
+//     a statement runs them: FORM_STEPS by the machine's dispatch loop (machine.cpp),
+//     FORM_TEST (instructions that end in tests) by a loop over its tests at the statement
+//     (machine.h), FORM_PAIR (one instruction of two operators) computed at the statement;
+//   - "&&", "||" and "!" are tests with two exits among the instructions: a right side that
+//     can raise no error is passed over when the left side decides, the one way the
+//     evaluator ever leaves out part of an expression.
+// The slots (operand_slots) are an inline cache: where each operand's value is read, found
+// once per token. compiled_dump (tests/) prints what was compiled for a script.
 // Statements in loop bodies note what they are and the form of the expression they read
 // (exec/blocks.cpp). The form is branched on in two places: on_form() below, and the
 // statement switch of a loop body.
@@ -25,7 +31,7 @@
 //     text_lengths, partners, prefix_ends, divisions_before. Written by tokenize() and
 //     find_token_facts() before anything runs, from the text alone; the table of tokens never
 //     changes afterwards.
-//   The evaluator's own (ValueTables below, defined and written in steps.cpp):
+//   The evaluator's own (ValueTables below, defined in machine.cpp, written by the compiler):
 //   operand_slots: per number literal and name, where its value is read; the one place that
 //     says which variable a name means. Written for a name when it is first found
 //     (find_token_variable()), for a number when an expression holding it is noted
@@ -84,7 +90,7 @@ struct Parsed {
 // error is raised. Notes the form of what it read the first time.
 Parsed evaluate_by_rules(Index at);
 
-// One operation of an expression read by its steps (steps.cpp): the slots it reads, and the
+// One instruction of a compiled expression (compiler.cpp): the slots it reads, and the
 // token it names or the steps it goes on at (as their offset in bytes in the table, so that
 // going there is one addition).
 struct Step {
@@ -95,7 +101,7 @@ struct Step {
   uint8_t operation;
 };
 
-// The tables of what the evaluator records, all written by steps.cpp and described in the
+// The tables of what the evaluator records, written by the compiler and described in the
 // contract above, in one object for the reason the token tables are (lexer.h): one base
 // address reaches them all.
 struct ValueTables {
@@ -196,8 +202,9 @@ constexpr bool has_short_truth(ExpressionForm form) {
   }
 }
 
-// As evaluate_by_rules(), for an expression of FORM_STEPS (steps.cpp), out of line; the truth
-// of one of FORM_TEST, computed where it is tested; the value of one of FORM_PAIR (steps.h).
+// As evaluate_by_rules(), for an expression of FORM_STEPS (machine.cpp), out of line; the
+// truth of one of FORM_TEST, computed where it is tested; the value of one of FORM_PAIR
+// (machine.h).
 Parsed run_steps(Index at);
 inline bool steps_hold(Index at);
 inline double pair_value(Index at);
@@ -258,4 +265,4 @@ template <typename Use>
 
 }  // namespace ulvane
 
-#include "values/steps.h"
+#include "values/machine.h"

@@ -1,7 +1,7 @@
 // The operators of expressions, each computed in one place: the grammar's rules (rules.h) and
-// the steps (steps.h) both compute with these. Truth: a value is true when it does not compare
-// equal to 0.0 (NaN is true, -0.0 false); comparisons and logical operators give exactly 1.0
-// or 0.0.
+// the virtual machine (machine.h) both compute with these. Truth: a value is true when it
+// does not compare equal to 0.0 (NaN is true, -0.0 false); comparisons and logical operators
+// give exactly 1.0 or 0.0.
 #pragma once
 
 #include <algorithm>

@@ -23,7 +23,7 @@ namespace ulvane {
 [[noreturn, gnu::cold]] void missing_parenthesis(Index at);
 
 // Notes the form of the expression from `at` up to `end`, which the rules have just read
-// without error (steps.cpp).
+// without error (compiler.cpp).
 void note_expression(int32_t at, int32_t end);
 
 Parsed parse_expression(Index at);

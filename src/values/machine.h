@@ -1,5 +1,6 @@
-// Reading an expression by its steps (steps.cpp writes them): included by forms.h, so that
-// the truth of a condition is computed where a statement tests it.
+// The virtual machine's instructions (instructions.def) and the parts of it that run where a
+// statement reads an expression (machine.cpp runs the rest): included by forms.h, so that the
+// truth of a condition is computed where a statement tests it.
 #pragma once
 
 #include <array>
@@ -92,7 +93,7 @@ ULVANE_AT_USE double pair_value(Index at) {
 
 // The truth of the steps from step `at` on. The tests of "<" and "==" between two slots are
 // read here, where the statement tests the condition, with a branch each;
-// from the first step of any other operation on, steps_hold_from() reads them (steps.cpp).
+// from the first instruction of any other kind on, steps_hold_from() runs them (machine.cpp).
 bool steps_hold_from(const Step* step);
 
 ULVANE_AT_USE bool steps_hold(Index at) {
