@@ -18,16 +18,16 @@ static std::array<double, MAX_TOKENS> machine_stack;
 
 using namespace step_operations;
 
-Variable* find_token_variable(int32_t token) {
-  int index = find_variable(token_text(token));
+Variable* find_token_variable(int32_t name) {
+  int index = find_variable(token_text(name));
   if (index < 0) return nullptr;
-  operand_slots[token] = &vars[index].number;
+  operand_slots[name] = &vars[index].number;
   return &vars[index];
 }
 
-const double* operand_slot(int32_t token) {
-  if (token_types[token] == TOKEN_NUMBER) operand_slots[token] = &token_numbers[token];
-  return operand_slots[token];
+const double* operand_slot(int32_t operand) {
+  if (token_types[operand] == TOKEN_NUMBER) operand_slots[operand] = &token_numbers[operand];
+  return operand_slots[operand];
 }
 
 // The runner goes from each operation's code straight to the next one's through a table of
