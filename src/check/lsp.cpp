@@ -38,11 +38,6 @@ constexpr int INVALID_PARAMS = -32602;
 constexpr int INTERNAL_ERROR = -32603;
 constexpr int SERVER_NOT_INITIALIZED = -32002;
 
-// A header line longer than this, or a body larger, is no message the server reads: a body
-// of up to 64 MiB holds a document of tens of megabytes, far past what a script can hold.
-constexpr size_t MAX_HEADER_LINE = 8192;
-constexpr size_t MAX_BODY = size_t{64} << 20;
-
 // The address of the catalogue (docs/diagnostics.md, whose headings are the codes) that
 // each diagnostic links its code's entry in: where it is installed, else where the sources
 // of this build hold it, or none when neither file is there, so that no link leads nowhere.
@@ -76,50 +71,6 @@ void respond(const json& id, json result) { send({{"jsonrpc", "2.0"}, {"id", id}
 
 void fail(const json& id, int code, const std::string& message) {
   send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
-}
-
-// One message from in: its body, or false at the end of the input. A header without a
-// usable Content-Length leaves body empty and malformed set: its body cannot be found.
-bool read_message(std::FILE* in, std::string& body, bool& malformed) {
-  body.clear();
-  malformed = false;
-  size_t length = 0;
-  bool has_length = false;
-  std::string line;
-  for (;;) {
-    int c = std::fgetc(in);
-    if (c == EOF) return false;
-    if (c != '\n') {
-      if (line.size() < MAX_HEADER_LINE) line += static_cast<char>(c);
-      else malformed = true;
-      continue;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) break;  // the blank line that ends the header
-    constexpr std::string_view field = "content-length:";
-    std::string lower = line.substr(0, field.size());
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char x) { return std::tolower(x); });
-    if (lower == field) {
-      std::string value = line.substr(field.size());
-      value.erase(0, value.find_first_not_of(" \t"));
-      size_t digits = 0;
-      length = 0;
-      for (; digits < value.size() && value[digits] >= '0' && value[digits] <= '9' && length <= MAX_BODY; ++digits) {
-        length = length * 10 + static_cast<size_t>(value[digits] - '0');
-      }
-      has_length = digits > 0 && value.find_first_not_of(" \t", digits) == std::string::npos && length <= MAX_BODY;
-      if (!has_length) malformed = true;
-    }
-    line.clear();
-  }
-  if (!has_length) {
-    malformed = true;
-    return true;
-  }
-  body.resize(length);
-  size_t got = std::fread(body.data(), 1, length, in);
-  body.resize(got);
-  return got == length;
 }
 
 // A document the client has open: its text and version, and the problems last published.

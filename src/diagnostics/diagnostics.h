@@ -1,7 +1,6 @@
-// Diagnostics: the table of every message and code (diagnostics.def), the one formatter of
-// their texts, and what a message means where it stands (classify.cpp). The bottom layer:
-// the driver's error(), the lexer, the evaluator, the statements and the checker all report
-// through it.
+// Diagnostics: the table of every message and code (diagnostics.def) and the one formatter
+// of their texts. The bottom layer: the driver's error(), the lexer, the evaluator, the
+// statements and the checker all report through it, and it includes nothing of theirs.
 #pragma once
 
 #include <cstddef>
@@ -78,10 +77,8 @@ size_t edit_distance(std::string_view a, std::string_view b, size_t limit = SIZE
 // Whether a and b are the same word but for capitals (ASCII letters).
 bool same_letters(std::string_view a, std::string_view b);
 
-// What the error message raised about token means there, from the tokens around it; for an
-// unknown character, from the bytes at character. Used by the interpreter, which hands the
-// playground the code of the error it stops with, and by the checker.
-Code classify(Message message, int32_t token);
+// What an unknown character means, from its bytes at character (the lexer's classify(), in
+// lexer.h, reads the tokens around an error for what the other messages mean).
 Code classify_character(const char* character);
 
 }  // namespace ulvane

@@ -32,6 +32,11 @@ template <typename... Args>
 // its code is what the message means there (classify()).
 [[noreturn]] void error_at(Message message, int32_t token);
 
+// What the error message raised about token means there, from the tokens around it
+// (classify.cpp). Used by the interpreter, which hands the playground the code of the error it
+// stops with, and by the checker.
+Code classify(Message message, int32_t token);
+
 #ifdef ULVANE_TRACE
 // The playground's recorder (driver/trace.cpp) hears the code of the error a run stops with.
 void report_error_code(Code code);
