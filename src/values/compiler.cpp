@@ -434,6 +434,10 @@ static ExpressionForm form_of(int32_t at, int32_t end) {
   return compile(at, end);
 }
 
-void note_expression(int32_t at, int32_t end) { expression_forms[at] = form_of(at, end); }
+Parsed read_and_compile(Index at) {
+  Parsed result = parse_expression(at);
+  if (recorded_forms) expression_forms[at] = form_of(static_cast<int32_t>(at), static_cast<int32_t>(result.at));
+  return result;
+}
 
 }  // namespace ulvane

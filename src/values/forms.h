@@ -39,7 +39,7 @@
 //     name once found means the same entry for the rest of the run, and that entry's number
 //     is exactly what the rules would read.
 //   expression_forms: per first token of an expression, its form. Written once, by
-//     note_expression(), when the rules have read the expression without error; it depends
+//     read_and_compile(), when the rules have read the expression without error; it depends
 //     only on the tokens and the slots of its operands, all found by that reading.
 //   steps, expression_ends: per expression read by steps, its operations from its first
 //     token on, and the index just after it; written with its form, from the same facts.
@@ -87,8 +87,12 @@ struct Parsed {
 
 // Evaluates the expression whose first token is at index `at` by the grammar's rules, taking
 // its tokens; returns its value and the index after it. current_token is set only when an
-// error is raised. Notes the form of what it read the first time.
+// error is raised.
 Parsed evaluate_by_rules(Index at);
+
+// As evaluate_by_rules(), for an expression read the first time: once the rules have read it
+// without error, the release build compiles it and notes its form (compiler.cpp).
+Parsed read_and_compile(Index at);
 
 // One instruction of a compiled expression (compiler.cpp): the slots it reads, and the
 // token it names or the steps it goes on at (as their offset in bytes in the table, so that
@@ -220,6 +224,7 @@ inline double pair_value(Index at);
   if (form == FORM_STEPS) return run_steps(at);
   if (form == FORM_TEST) return {steps_hold(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
   if (form == FORM_PAIR) return {pair_value(at), value_tables.expression_ends[at]};
+  if (form == FORM_UNKNOWN) return read_and_compile(at);
   return evaluate_by_rules(at);
 }
 
@@ -246,7 +251,7 @@ template <typename Use>
 #include "values/instructions.def"
 #undef ULVANE_FORM_OWN_CODE
 #undef ULVANE_FORM_NO_CODE
-    case FORM_UNKNOWN: return use(Form<FORM_OTHER>());
+    case FORM_UNKNOWN: return use(Form<FORM_UNKNOWN>());
     default:
       // The table holds forms alone.
       __builtin_unreachable();

@@ -1,5 +1,6 @@
-// Expression evaluator: the errors of the grammar's rules (rules.h) and its entry, which
-// reads an expression by the rules and notes its form the first time.
+// Expression evaluator: the errors of the grammar's rules (rules.h) and their entry. The
+// rules know nothing of the compiler: the evaluator's entry asks for an expression to be
+// compiled once they have read it (read_and_compile()).
 #include "values/rules.h"
 
 namespace ulvane {
@@ -24,12 +25,6 @@ void division_by_zero(Index at) {
   error(CODE_DIVISION_BY_ZERO);
 }
 
-Parsed evaluate_by_rules(Index at) {
-  Parsed result = parse_expression(at);
-  if (recorded_forms && expression_forms[at] == FORM_UNKNOWN) {
-    note_expression(static_cast<int32_t>(at), static_cast<int32_t>(result.at));
-  }
-  return result;
-}
+Parsed evaluate_by_rules(Index at) { return parse_expression(at); }
 
 }  // namespace ulvane

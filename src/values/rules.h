@@ -22,10 +22,6 @@ namespace ulvane {
 [[noreturn, gnu::cold]] void expected_expression(Index at);
 [[noreturn, gnu::cold]] void missing_parenthesis(Index at);
 
-// Notes the form of the expression from `at` up to `end`, which the rules have just read
-// without error (compiler.cpp).
-void note_expression(int32_t at, int32_t end);
-
 Parsed parse_expression(Index at);
 
 // The recursion through parentheses goes parse_expression() -> parse_group() -> and back, two
