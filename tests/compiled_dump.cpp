@@ -91,7 +91,8 @@ void print_instructions(int32_t first) {
   for (int32_t i = first;; ++i) {
     const Step& step = value_tables.steps[i];
     int operation = step.operation;
-    Line line{"  " + std::to_string(i - first)};
+    Line line{"  "};
+    line.text += std::to_string(i - first);
     bool ends = false;
     bool tests = false;
     if (operation < BINARY) {

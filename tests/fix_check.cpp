@@ -281,7 +281,8 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".ulv") goldens += ulvane_test::read_file(entry.path().string());
   }
   for (int code = 0; code < CODE_COUNT; ++code) {
-    std::string pinned = "[" + std::string(code_entries[code].name) + "]\n# check: fix-it:";
+    std::string pinned(1, '[');
+    pinned.append(code_entries[code].name).append("]\n# check: fix-it:");
     if (code_entries[code].fixable && goldens.find(pinned) == std::string::npos) {
       ++failures;
       std::printf("%s: no checker golden case pins its fix-it text\n", std::string(code_entries[code].name).c_str());
@@ -296,8 +297,9 @@ int main(int argc, char** argv) {
   auto group_done = [&](const char* group) {
     int findings = 0;
     for (int code = 0; code < CODE_COUNT; ++code) findings += found_codes[code];
-    groups += std::string(groups.empty() ? "" : "\n") + group + ": " + std::to_string(fixes_tried - fixes_before) +
-              " of " + std::to_string(findings - findings_before) + " findings have a proven fix";
+    if (!groups.empty()) groups += '\n';
+    groups.append(group).append(": ").append(std::to_string(fixes_tried - fixes_before));
+    groups.append(" of ").append(std::to_string(findings - findings_before)).append(" findings have a proven fix");
     findings_before = findings;
     fixes_before = fixes_tried;
   };

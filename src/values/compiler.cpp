@@ -19,6 +19,7 @@
 // Only the tests that decide are read, which no script can tell apart where the tests passed
 // over can raise no error; where a right side can (a division whose divisor is no nonzero
 // literal), both sides are computed as the rules compute them, and combined from the stack.
+#include <array>
 #include <utility>
 
 #include "values/rules.h"
@@ -30,8 +31,9 @@ static constexpr auto& expression_ends = value_tables.expression_ends;
 
 using namespace step_operations;
 
-// Compiling: a reading of the tokens by the grammar, as the rules read them, that writes
-// steps where the rules compute. It reads only expressions the rules have read without error.
+// Compiling: a reading of the tokens by the grammar (grammar.h), as the rules read them, that
+// writes instructions where the rules compute. It reads only expressions the rules have read
+// without error.
 namespace {
 
 // Exits of tests not yet known, as a list threaded through the steps' own exit fields: an
@@ -55,7 +57,6 @@ struct Piece {
 
 }  // namespace
 
-static Index token;       // the next token to read
 static int32_t written;   // the next step to write
 static int32_t room;      // steps are written below this index
 static bool fits;         // every step so far had room
@@ -109,9 +110,6 @@ static Exits joined(Exits first, Exits second) {
   set_exit(first.tail, second.head);
   return {first.head, second.tail};
 }
-
-// Pieces are passed by reference and filled in, not returned: the WebAssembly compiler's
-// returning of many values at once fails on these routines.
 
 // The piece's value in the accumulator; the piece becomes that value.
 static void value_of(Piece& piece) {
@@ -167,123 +165,7 @@ static void exits_of(Piece& piece) {
   if (swapped) std::swap(piece.when_true, piece.when_false);
 }
 
-static void compile_expression(Piece& piece);
-
-// unary = "!" unary | "-" unary | primary
-static void compile_unary(Piece& piece) {
-  if (nesting == MAX_DEPTH) {
-    // Passed over whole, so that reading goes on where the rules' did.
-    token = unary_end(static_cast<int32_t>(token));
-    fits = false;
-    piece = {};
-    return;
-  }
-  uint8_t type = token_types[token];
-  if (type == TOKEN_NOT) {
-    ++token;
-    ++nesting;
-    compile_unary(piece);
-    --nesting;
-    if (piece.jumps) {
-      std::swap(piece.when_true, piece.when_false);
-      return;
-    }
-    bool pending = piece.slot || (piece.comparison >= 0 && piece.comparison == written - 1);
-    if (pending && !piece.negated) {
-      piece.negated = true;
-      return;
-    }
-    value_of(piece);
-    write(NOT);
-    return;
-  }
-  if (type == TOKEN_MINUS) {
-    ++token;
-    ++nesting;
-    compile_unary(piece);
-    --nesting;
-    if (piece.slot && !piece.negated) {
-      write(LOAD_NEGATE, piece.slot);
-      piece = {};
-    } else {
-      value_of(piece);
-      write(NEGATE);
-    }
-    return;
-  }
-  if (type == TOKEN_LPAREN) {
-    ++token;
-    ++nesting;
-    compile_expression(piece);
-    --nesting;
-    ++token;  // the ")"
-    return;
-  }
-  // A number, or a name the rules found.
-  piece = {};
-  piece.slot = operand_slot(static_cast<int32_t>(token));
-  if (!piece.slot) fits = false;
-  ++token;
-}
-
 static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
-
-// The binary operator `op` between `left`, compiled, and the operand `next` compiles; `left`
-// becomes the result.
-template <void (*next)(Piece&)>
-static void binary_operator(int op, Piece& left) {
-  Piece right;
-  if (plain_slot(left)) {
-    next(right);
-    auto at = static_cast<int32_t>(token);
-    if (plain_slot(right)) {
-      write(binary(op, TWO), left.slot, right.slot, at);
-    } else {
-      value_of(right);
-      write(binary(op, REVERSED), left.slot, nullptr, at);
-    }
-  } else {
-    // The left operand is kept while the right one is computed, unless that is one slot.
-    value_of(left);
-    int32_t push = written;
-    write(PUSH);
-    next(right);
-    auto at = static_cast<int32_t>(token);
-    if (plain_slot(right)) {
-      written = push;
-      write(binary(op, OPERAND), nullptr, right.slot, at);
-    } else {
-      value_of(right);
-      write(binary(op, POPPED), nullptr, nullptr, at);
-    }
-  }
-  left = {};
-  if (fits && binding(static_cast<TokenType>(op)) == LEVEL_COMPARISON) left.comparison = written - 1;
-}
-
-// factor = unary { ("*" | "/") unary }
-static void compile_factor(Piece& piece) {
-  compile_unary(piece);
-  while (token_levels[token] == LEVEL_FACTOR) {
-    binary_operator<compile_unary>(token_types[token++], piece);
-  }
-}
-
-// term = factor { ("+" | "-") factor }
-static void compile_term(Piece& piece) {
-  compile_factor(piece);
-  while (token_levels[token] == LEVEL_TERM) {
-    binary_operator<compile_factor>(token_types[token++], piece);
-  }
-}
-
-// comparison = term { ("==" | "!=" | ">" | "<") term }
-static void compile_comparison(Piece& piece) {
-  compile_term(piece);
-  while (token_levels[token] == LEVEL_COMPARISON) {
-    binary_operator<compile_term>(token_types[token++], piece);
-  }
-}
 
 // Whether the right operand of "&&" (and_operand) or "||" that starts at `at` holds a
 // division that may divide by zero. Its parenthesised parts are stepped over whole, so the
@@ -304,54 +186,141 @@ static bool may_raise(Index at, bool and_operand) {
   return divisions_before[end] != divisions_before[at];
 }
 
-// "&&" (and_operator) or "||" between `left`, compiled, and the operand `next` compiles;
-// `left` becomes the result.
-template <void (*next)(Piece&)>
-static void logical_operator(bool and_operator, Piece& left) {
-  Piece right;
-  if (may_raise(token, and_operator)) {
-    // Both sides are computed: the left one is kept while the right one is.
-    value_of(left);
+// The pieces of the operands being compiled, one inside the other, as a stack: reading an
+// operand leaves one piece on top, and an operator joins its two into the left one. A piece
+// is named by its index, so that reading gives two numbers (the WebAssembly build's
+// returning of many values at once fails on routines that return whole pieces).
+static std::array<Piece, MAX_TOKENS + 1> pieces;
+static int32_t pieces_used;
+
+static int32_t new_piece() {
+  pieces[static_cast<size_t>(pieces_used)] = {};
+  return pieces_used++;
+}
+
+// The compiler: the grammar (grammar.h) with each operation written as instructions.
+struct Compiling {
+  using Value = int32_t;    // a piece
+  using Pending = int32_t;  // for an operator, where its left side was pushed (or -1); for
+                            // "&&" and "||", 1 when both sides are computed
+  static Piece& piece(int32_t index) { return pieces[static_cast<size_t>(index)]; }
+
+  static bool too_deep() { return nesting == MAX_DEPTH; }
+  // Passed over whole, so that reading goes on where the rules' did.
+  static grammar::Read<Compiling> pass_over(Index at) {
+    fits = false;
+    return {new_piece(), unary_end(static_cast<int32_t>(at))};
+  }
+  static void enter() { ++nesting; }
+  static void leave() { --nesting; }
+  static void missing_parenthesis(Index) {}  // the rules have found every ")"
+
+  // A number, or a name the rules found.
+  static int32_t primary(Index at) {
+    int32_t index = new_piece();
+    piece(index).slot = operand_slot(static_cast<int32_t>(at));
+    if (!piece(index).slot) fits = false;
+    return index;
+  }
+
+  static int32_t prefix(uint8_t type, int32_t operand) {
+    Piece& p = piece(operand);
+    if (type == TOKEN_NOT) {
+      if (p.jumps) {
+        std::swap(p.when_true, p.when_false);
+        return operand;
+      }
+      bool pending = p.slot || (p.comparison >= 0 && p.comparison == written - 1);
+      if (pending && !p.negated) {
+        p.negated = true;
+        return operand;
+      }
+      value_of(p);
+      write(NOT);
+      return operand;
+    }
+    if (p.slot && !p.negated) {
+      write(LOAD_NEGATE, p.slot);
+      p = {};
+    } else {
+      value_of(p);
+      write(NEGATE);
+    }
+    return operand;
+  }
+
+  // The left operand is kept while the right one is computed, unless that is one slot.
+  static int32_t before_right(int, int32_t left, Index) {
+    if (plain_slot(piece(left))) return -1;
+    value_of(piece(left));
+    int32_t push = written;
     write(PUSH);
-    next(right);
-    value_of(right);
-    write(and_operator ? AND_POPPED : OR_POPPED);
-    return;
+    return push;
   }
-  exits_of(left);
-  // The left side decides when "&&" is false or "||" true; else the right side does.
-  if (fits) go_on_at(and_operator ? left.when_true : left.when_false, written);
-  next(right);
-  exits_of(right);
-  if (!fits) {
-    left = {};
-    return;
-  }
-  if (and_operator) {
-    right.when_false = joined(left.when_false, right.when_false);
-  } else {
-    right.when_true = joined(left.when_true, right.when_true);
-  }
-  left = right;
-}
 
-// logic_and = comparison { "&&" comparison }
-static void compile_and(Piece& piece) {
-  compile_comparison(piece);
-  while (token_types[token] == TOKEN_AND) {
-    ++token;
-    logical_operator<compile_comparison>(true, piece);
+  template <BinaryLevel level>
+  static int32_t binary(int op, int32_t left, int32_t right, int32_t push, Index end) {
+    Piece& l = piece(left);
+    Piece& r = piece(right);
+    auto at = static_cast<int32_t>(end);
+    if (push < 0) {
+      if (plain_slot(r)) {
+        write(step_operations::binary(op, TWO), l.slot, r.slot, at);
+      } else {
+        value_of(r);
+        write(step_operations::binary(op, REVERSED), l.slot, nullptr, at);
+      }
+    } else if (plain_slot(r)) {
+      written = push;
+      write(step_operations::binary(op, OPERAND), nullptr, r.slot, at);
+    } else {
+      value_of(r);
+      write(step_operations::binary(op, POPPED), nullptr, nullptr, at);
+    }
+    l = {};
+    if (fits && level == LEVEL_COMPARISON) l.comparison = written - 1;
+    pieces_used = right;
+    return left;
   }
-}
 
-// logic_or = logic_and { "||" logic_and }
-static void compile_expression(Piece& piece) {
-  compile_and(piece);
-  while (token_types[token] == TOKEN_OR) {
-    ++token;
-    logical_operator<compile_and>(false, piece);
+  // Where the right side may raise an error, both sides are computed: the left one is kept
+  // while the right one is. Else the left side decides when "&&" is false or "||" true, and
+  // the right side does otherwise.
+  static int32_t before_logical(bool and_operator, int32_t left, Index right) {
+    Piece& l = piece(left);
+    if (may_raise(right, and_operator)) {
+      value_of(l);
+      write(PUSH);
+      return 1;
+    }
+    exits_of(l);
+    if (fits) go_on_at(and_operator ? l.when_true : l.when_false, written);
+    return 0;
   }
-}
+
+  static int32_t logical(bool and_operator, int32_t left, int32_t right, int32_t both_computed) {
+    Piece& l = piece(left);
+    Piece& r = piece(right);
+    pieces_used = right;
+    if (both_computed) {
+      value_of(r);
+      write(and_operator ? AND_POPPED : OR_POPPED);
+      return left;
+    }
+    exits_of(r);
+    if (!fits) {
+      l = {};
+      return left;
+    }
+    if (and_operator) {
+      r.when_false = joined(l.when_false, r.when_false);
+    } else {
+      r.when_true = joined(l.when_true, r.when_true);
+    }
+    l = r;
+    return left;
+  }
+};
 
 // The operator and way of a binary operator's step, or false.
 static bool binary_step(const Step& step, int& op, int& way) {
@@ -388,13 +357,13 @@ static bool join_pair(int32_t at) {
 // exits ends where they go: EXIT_TRUE or EXIT_FALSE.
 static ExpressionForm compile(int32_t at, int32_t end) {
   ExpressionForm form = FORM_STEPS;
-  token = at;
   written = at;
   room = end + 1;
   fits = true;
   nesting = 0;
-  Piece whole;
-  compile_expression(whole);
+  pieces_used = 0;
+  grammar::Read<Compiling> read = grammar::expression<Compiling>(at);
+  Piece& whole = pieces[static_cast<size_t>(read.value)];
   expression_ends[at] = end;
   if (whole.jumps || whole.negated) {
     exits_of(whole);
@@ -416,7 +385,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
       write(END, nullptr, nullptr, end);
     }
   }
-  return fits && token == end ? form : FORM_OTHER;
+  return fits && read.at == end ? form : FORM_OTHER;
 }
 
 // The form of the expression from `at` up to `end`, read once without error.
