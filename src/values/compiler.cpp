@@ -62,8 +62,8 @@ static int32_t room;      // steps are written below this index
 static bool fits;         // every step so far had room
 static int32_t nesting;   // operands being read, one inside the other
 
-// How deeply groups and signs may nest in an expression written as steps. Each level takes
-// several of the compiler's frames, more than the rules' reading takes, and a WebAssembly
+// How deeply groups and signs may nest in an expression that is compiled. Each level takes
+// the compiler's frames on top of those the rules' first reading took, and a WebAssembly
 // engine gives a worker a small stack; an expression nested deeper is read by the rules.
 constexpr int32_t MAX_DEPTH = 128;
 
@@ -198,6 +198,8 @@ static int32_t new_piece() {
   return pieces_used++;
 }
 
+namespace {
+
 // The compiler: the grammar (grammar.h) with each operation written as instructions.
 struct Compiling {
   using Value = int32_t;    // a piece
@@ -321,6 +323,8 @@ struct Compiling {
     return left;
   }
 };
+
+}  // namespace
 
 // The operator and way of a binary operator's step, or false.
 static bool binary_step(const Step& step, int& op, int& way) {
