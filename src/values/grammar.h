@@ -11,8 +11,10 @@
 //   primary(at)                 a number or a name at `at`, or the error of what is neither
 //   prefix(type, operand)       "!" or "-" before an operand
 //   before_right(op, left, at)  a binary operator, before its right operand at `at` is read
-//   binary<level>(op, left, right, pending, at)   the operator, once both are read, ending at `at`
-//   before_logical(and_op, left, at), logical(and_op, left, right, pending)   "&&" or "||"
+//   binary<level>(op, left, right, pending, at)
+//                               the operator, once both are read, the right one ending at `at`
+//   before_logical(and_op, left, at), logical(and_op, left, right, pending)
+//                               "&&" or "||", before and after its right operand
 //   too_deep(), pass_over(at)   whether to read no deeper, and what passes over an operand
 //   enter(), leave()            around every level of nesting ("(" and each "!" and "-")
 //   missing_parenthesis(at)     a "(" not closed, found at `at`
