@@ -19,8 +19,8 @@
 // Only the tests that decide are read, which no script can tell apart where the tests passed
 // over can raise no error; where a right side can (a division whose divisor is no nonzero
 // literal), both sides are computed as the rules compute them, and combined from the stack.
-#include <array>
 #include <utility>
+#include <vector>
 
 #include "values/rules.h"
 
@@ -190,10 +190,11 @@ static bool may_raise(Index at, bool and_operand) {
 // operand leaves one piece on top, and an operator joins its two into the left one. A piece
 // is named by its index, so that reading gives two numbers (the WebAssembly build's
 // returning of many values at once fails on routines that return whole pieces).
-static std::array<Piece, MAX_TOKENS + 1> pieces;
+static std::vector<Piece> pieces;
 static int32_t pieces_used;
 
 static int32_t new_piece() {
+  if (static_cast<size_t>(pieces_used) == pieces.size()) pieces.emplace_back();
   pieces[static_cast<size_t>(pieces_used)] = {};
   return pieces_used++;
 }

@@ -137,9 +137,12 @@ const double* operand_slot(int32_t operand) {
   }
 
 // The value of the steps from step `at` on, with the token after them (want_truth false), or
-// their truth.
+// their truth. The routine starts on a cache line of its own: its speed depended on where the
+// linker happened to place it (the same instructions took a quarter longer on the horner
+// benchmark after an unrelated change had moved it by 144 bytes), and aligned it no longer
+// moves with the code around it.
 template <bool want_truth>
-static auto run_from([[maybe_unused]] Index start, const Step* step) {
+[[gnu::aligned(64)]] static auto run_from([[maybe_unused]] Index start, const Step* step) {
 #if !ULVANE_BY_SWITCH
   static const void* const code[] = {
 #define INSTRUCTION(id, label) &&label,
