@@ -166,8 +166,9 @@ static Fix insert_missing(int32_t at, const char* token) {
   if (missing == "(" && type(at) != TOKEN_SEMICOLON && type(at) != TOKEN_LBRACE) {
     int32_t close = at;
     uint8_t until = type(at - 1) == TOKEN_PRINT ? TOKEN_SEMICOLON : TOKEN_LBRACE;
-    while (type(close) != until && type(close) != TOKEN_EOF && type(close) != TOKEN_SEMICOLON &&
-           type(close) != TOKEN_LBRACE && type(close) != TOKEN_RBRACE) {
+    // Up to the first ";", "{" or "}" outside parentheses: the one the statement wants, or none.
+    while (type(close) != TOKEN_EOF && type(close) != TOKEN_SEMICOLON && type(close) != TOKEN_LBRACE &&
+           type(close) != TOKEN_RBRACE) {
       close = type(close) == TOKEN_LPAREN && partners[close] > close ? partners[close] + 1 : close + 1;
     }
     if (type(close) != until) return {};

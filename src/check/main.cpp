@@ -108,10 +108,10 @@ bool read_script(const char* path, std::string& source) {
   return true;
 }
 
-// Makes the script's fixes in source. In
-// each round every proven fix whose edits stand apart from the others' is made at once, and
-// the whole is checked again: when together they do worse than each alone (two new variables
-// of one name, say), only the first is made. Each round removes at least one problem.
+// Makes the script's fixes in source. In each round every proven fix whose edits stand apart
+// from the others' is made at once, and the whole is checked again: when together they do
+// worse than each alone (two new variables of one name, say), only the first is made. Each
+// round removes at least one problem.
 void fix_script(std::string& source) {
   for (size_t round = ulvane::check_script(source.c_str()).size() + 1; round > 0; --round) {
     std::vector<ulvane::Problem> problems = ulvane::check_script(source.c_str(), {every_problem});
