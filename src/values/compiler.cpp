@@ -48,6 +48,7 @@ struct Exits {
 // accumulator, or exits. `negated` says the value is "!" of the slot or of the comparison.
 struct Piece {
   const double* slot = nullptr;
+  bool constant = false;    // the slot holds a number literal or a value computed once
   int32_t comparison = -1;  // the last step written, a comparison that gives the value
   bool negated = false;
   bool jumps = false;  // the piece is its exits: no value is in the accumulator
@@ -199,6 +200,19 @@ static int32_t new_piece() {
   return pieces_used++;
 }
 
+// The value of binary operator `op` between two constants that it cannot fail on.
+static double fold(int op, double left, double right) {
+  switch (op) {
+#define OPERATOR(token, label, kind) \
+  case token:                        \
+    return apply<token>(left, right, 0);
+#include "values/instructions.def"
+    default:
+      // Only binary operators reach here.
+      __builtin_unreachable();
+  }
+}
+
 namespace {
 
 // The compiler: the grammar (grammar.h) with each operation written as instructions.
@@ -222,12 +236,14 @@ struct Compiling {
   static int32_t primary(Index at) {
     int32_t index = new_piece();
     piece(index).slot = operand_slot(static_cast<int32_t>(at));
+    piece(index).constant = token_types[at] == TOKEN_NUMBER;
     if (!piece(index).slot) fits = false;
     return index;
   }
 
   static int32_t prefix(uint8_t type, int32_t operand) {
     Piece& p = piece(operand);
+    p.constant = false;
     if (type == TOKEN_NOT) {
       if (p.jumps) {
         std::swap(p.when_true, p.when_false);
@@ -266,6 +282,17 @@ struct Compiling {
     Piece& l = piece(left);
     Piece& r = piece(right);
     auto at = static_cast<int32_t>(end);
+    if (l.constant && r.constant && !(op == TOKEN_SLASH && *r.slot == 0.0)) {
+      // Two constants: the value is computed now, once, by the operator's own routine, and
+      // read like a number literal.
+      double& constant = value_tables.constants[static_cast<size_t>(at - 1)];
+      constant = fold(op, *l.slot, *r.slot);
+      l = {};
+      l.slot = &constant;
+      l.constant = true;
+      pieces_used = right;
+      return left;
+    }
     if (push < 0) {
       if (plain_slot(r)) {
         write(step_operations::binary(op, TWO), l.slot, r.slot, at);
