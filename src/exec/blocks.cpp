@@ -97,13 +97,15 @@ struct IfBody {
 // A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
 // a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
 // A while statement is noted with where its condition and body are (WHILE_STATEMENT), and so
-// is the "}" of an if body, which a body that runs steps over (BODY_CLOSE).
+// is the "}" of an if body, which a body that runs steps over (BODY_CLOSE); a print, whose
+// arguments are then known to be well formed, is printed again without the dispatcher.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
 constexpr uint8_t ASSIGN_STRING = 2;
 constexpr uint8_t WHILE_STATEMENT = 3;
 constexpr uint8_t BODY_CLOSE = 4;
-constexpr uint8_t ASSIGN_NUMBER = 5;                        // + the form of its expression
+constexpr uint8_t PRINT_STATEMENT = 5;
+constexpr uint8_t ASSIGN_NUMBER = 6;                        // + the form of its expression
 constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of its condition
 
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
@@ -124,6 +126,7 @@ std::string statement_form_name(int32_t at) {
   if (form == ASSIGN_STRING) return "assign string";
   if (form == WHILE_STATEMENT) return "while";
   if (form == BODY_CLOSE) return "close";
+  if (form == PRINT_STATEMENT) return "print";
   if (form < IF_STATEMENT) return std::string("assign ") + form_names[form - ASSIGN_NUMBER];
   return std::string("if ") + form_names[form - IF_STATEMENT];
 }
@@ -236,6 +239,9 @@ static ExpressionForm noted_form(int32_t at) {
       case WHILE_STATEMENT:
         at = run_while(at);
         break;
+      case PRINT_STATEMENT:
+        at = print_again(static_cast<int32_t>(at));
+        break;
       case BODY_CLOSE:
         // The "}" of an if body that ran: taken like any token.
         ++at;
@@ -262,7 +268,7 @@ static int32_t first_body_statement(int32_t at) {
   execute_statement();
   // It ran, so a while's condition is closed by the partner of its "(", and its "{" follows.
   if (recorded_forms) {
-    statement_forms[at] = STATEMENT_OTHER;
+    statement_forms[at] = token_types[at] == TOKEN_PRINT ? PRINT_STATEMENT : STATEMENT_OTHER;
     if (token_types[at] == TOKEN_WHILE) {
       int32_t open = partners[at + 1] + 1;
       if_bodies[at] = {open, block_end(open), partners[open]};
