@@ -1,5 +1,6 @@
-// An exercise's file: its blocks and hints read, its cases' givens checked and put into
-// scripts, a learner's copy written, and a case's output judged.
+// An exercise's file: its title and blocks read (its task and hints are the page's to show),
+// its cases' givens checked and put into scripts, a learner's copy written, and a case's
+// output judged.
 #include "exercise/exercise.h"
 
 #include <algorithm>
@@ -67,28 +68,15 @@ static std::vector<std::pair<size_t, std::string_view>> lines_of(const std::stri
   return lines;
 }
 
-// A hint is a list item of the "## Hints" section; an indented line after it goes on with it.
-static void read_hint_line(std::string_view line, std::vector<std::string>& hints) {
-  std::string_view text = trimmed(line);
-  if (text.substr(0, 2) == "- " || text.substr(0, 2) == "* ") {
-    hints.emplace_back(trimmed(text.substr(2)));
-  } else if (!text.empty() && !hints.empty() && (line[0] == ' ' || line[0] == '\t')) {
-    hints.back().append(" ").append(text);
-  }
-}
-
 bool read_exercise(const std::string& markdown, Exercise& exercise, std::string& error) {
   exercise = Exercise{};
   auto lines = lines_of(markdown);
   bool seen[BLOCK_OTHER] = {};
-  bool in_hints = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i].second;
     size_t fence = backticks(line);
     if (fence < 3) {
       if (line.substr(0, 2) == "# " && exercise.title.empty()) exercise.title = trimmed(line.substr(2));
-      if (line.substr(0, 1) == "#") in_hints = trimmed(line) == "## Hints";
-      else if (in_hints) read_hint_line(line, exercise.hints);
       continue;
     }
     bool no_final_newline = false;

@@ -20,7 +20,6 @@ struct Exercise {
   bool has_solution = false;
   std::vector<std::string> givens;    // one case per line, as written
   std::vector<std::string> expected;  // a learner's copy: each case's output, in givens' order
-  std::vector<std::string> hints;
   // Where the solution's block stands in the text (its fences included), for a copy.
   size_t solution_begin = 0;
   size_t solution_end = 0;
