@@ -292,6 +292,10 @@ constexpr bool passes_in_runs = false;
 #endif
 constexpr int PASSES_PER_RUN = 1024;
 
+#ifdef ULVANE_PASS_BUDGET
+int64_t passes_left = INT64_MAX;
+#endif
+
 // Every pass of every loop starts here, once its condition's ")" and "{" are known, just
 // before the condition's truth decides it.
 [[gnu::always_inline]] inline static void begin_pass([[maybe_unused]] int32_t condition_start) {
@@ -300,6 +304,11 @@ constexpr int PASSES_PER_RUN = 1024;
   // loops so that nested ones stay bounded too.
   static long passes = 0;
   if (++passes > ULVANE_FUZZ_LOOP_LIMIT) std::exit(0);
+#endif
+#ifdef ULVANE_PASS_BUDGET
+  // The checker's build only: a run under an exercise stops once its budget of passes over
+  // all loops is spent, since a script without loops always comes to an end.
+  if (--passes_left < 0) std::exit(EXIT_OUT_OF_PASSES);
 #endif
 #ifdef ULVANE_TRACE
   trace_condition(condition_start);
