@@ -168,6 +168,18 @@ static void exits_of(Piece& piece) {
 
 static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
 
+// Where the arithmetic operator `op` has its left side pushed at step `push` and its right
+// side is the one step after it, an arithmetic operator between two slots: that operator,
+// which a grouped instruction computes with `op`; else 0.
+static int grouped_operand(int op, const Piece& right, int32_t push) {
+  if (op > TOKEN_SLASH || right.slot || right.jumps || right.negated) return 0;
+  if (!fits || push != written - 2) return 0;
+  int operation = steps[written - 1].operation;
+  int first = (operation - BINARY) % OPERATORS + TOKEN_PLUS;
+  bool two = operation >= binary(TOKEN_PLUS, TWO) && operation <= binary(TOKEN_LT, TWO);
+  return two && first <= TOKEN_SLASH ? first : 0;
+}
+
 // Whether the right operand of "&&" (and_operand) or "||" that starts at `at` holds a
 // division that may divide by zero. Its parenthesised parts are stepped over whole, so the
 // walk is linear in the operand's own tokens.
@@ -303,6 +315,12 @@ struct Compiling {
     } else if (plain_slot(r)) {
       written = push;
       write(step_operations::binary(op, OPERAND), nullptr, r.slot, at);
+    } else if (int first = grouped_operand(op, r, push); first != 0) {
+      // The left side stays in the accumulator while the right one is computed from slots.
+      Step inner = steps[written - 1];
+      written = push;
+      write(grouped(op, first), inner.left, inner.right, inner.at);
+      if (fits) steps[written - 1].other = at;
     } else {
       value_of(r);
       write(step_operations::binary(op, POPPED), nullptr, nullptr, at);
