@@ -97,7 +97,8 @@ struct IfBody {
 // A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
 // a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
 // A while statement is noted with where its condition and body are (WHILE_STATEMENT), and so
-// is the "}" of an if body, which a body that runs steps over (BODY_CLOSE); a print, whose
+// is the "}" of an if body, which a body that runs steps over (BODY_CLOSE), and the "}" of a
+// loop body, where a pass ends (LOOP_CLOSE); a print, whose
 // arguments are then known to be well formed, is printed again without the dispatcher.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
@@ -105,7 +106,8 @@ constexpr uint8_t ASSIGN_STRING = 2;
 constexpr uint8_t WHILE_STATEMENT = 3;
 constexpr uint8_t BODY_CLOSE = 4;
 constexpr uint8_t PRINT_STATEMENT = 5;
-constexpr uint8_t ASSIGN_NUMBER = 6;                        // + the form of its expression
+constexpr uint8_t LOOP_CLOSE = 6;
+constexpr uint8_t ASSIGN_NUMBER = 7;                        // + the form of its expression
 constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of its condition
 
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
@@ -127,6 +129,7 @@ std::string statement_form_name(int32_t at) {
   if (form == WHILE_STATEMENT) return "while";
   if (form == BODY_CLOSE) return "close";
   if (form == PRINT_STATEMENT) return "print";
+  if (form == LOOP_CLOSE) return "end of pass";
   if (form < IF_STATEMENT) return std::string("assign ") + form_names[form - ASSIGN_NUMBER];
   return std::string("if ") + form_names[form - IF_STATEMENT];
 }
@@ -200,15 +203,21 @@ static ExpressionForm noted_form(int32_t at) {
 
 // The statements of a loop body, from index at up to limit, the index of the body's closing
 // "}" (of the script's last token when the body is left open): a statement that would start
-// at limit does not run. Assignments and ifs, the statements loops run most, are carried out
-// here with the cursor in registers once they have run once; every other statement by the
-// dispatcher.
-[[gnu::always_inline]] inline static void execute_body(Index at, int32_t limit) {
-  while (at < limit) {
+// at limit does not run. A closed body's "}" is noted as LOOP_CLOSE, where its pass ends, so
+// that no statement compares its index with the limit. Assignments and ifs, the statements
+// loops run most, are carried out here with the cursor in registers once they have run once;
+// every other statement by the dispatcher.
+template <bool closed>
+[[gnu::always_inline]] inline static void execute_body(Index at, [[maybe_unused]] int32_t limit) {
+  while (closed || at < limit) {
 #ifdef ULVANE_TRACE
-    if (statement_forms[at] != BODY_CLOSE) trace_statement(at);
+    if (statement_forms[at] != BODY_CLOSE && statement_forms[at] != LOOP_CLOSE) {
+      trace_statement(at);
+    }
 #endif
     switch (statement_forms[at]) {
+      case LOOP_CLOSE:
+        return;
       case STATEMENT_UNREAD:
         at = first_body_statement(static_cast<int32_t>(at));
         break;
@@ -320,13 +329,25 @@ int64_t passes_left = INT64_MAX;
 // been found true: each pass runs the body, then reads the condition for the next. Returns
 // false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
 // run in runs.
+// The statements of a loop body left open (execute_body()).
+[[gnu::noinline]] static void execute_open_body(int32_t at, int32_t limit) {
+  execute_body<false>(at, limit);
+}
+
 [[gnu::noinline]] static bool run_passes(int32_t condition_start, int32_t body_start,
                                          int32_t body_end) {
+  // The reference build records nothing, LOOP_CLOSE included.
+  bool closed = recorded_forms && partners[body_start - 1] >= 0;
+  if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
     // The closing "}" is never taken; in a body left open, body_end is the end token's
     // index, so a statement that would start on the script's last token does not run and
     // the cursor never reaches the end token here.
-    execute_body(body_start, body_end - 1);
+    if (closed) {
+      execute_body<true>(body_start, body_end - 1);
+    } else {
+      execute_open_body(body_start, body_end - 1);
+    }
     begin_pass(condition_start);
     restart_at(condition_start);
     // The condition ends where it did on the first pass, which found the ")" and "{" after
