@@ -415,7 +415,8 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   grammar::Read<Compiling> read = grammar::expression<Compiling>(at);
   Piece& whole = pieces[static_cast<size_t>(read.value)];
   expression_ends[at] = end;
-  if (whole.jumps || whole.negated) {
+  // A value that a comparison gives last is tested where it is read, as its exits.
+  if (whole.jumps || whole.negated || whole.comparison >= 0) {
     exits_of(whole);
     if (fits) {
       go_on_at(whole.when_true, EXIT_TRUE);
