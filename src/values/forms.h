@@ -215,15 +215,10 @@ constexpr bool has_short_truth(ExpressionForm form) {
   }
 }
 
-// The machine (machine.cpp): the value of the steps from `step` on, those of the expression
-// at index `start`, with the token after them; or (want_truth) their truth.
-template <bool want_truth>
-std::conditional_t<want_truth, bool, Parsed> run_from(Index start, const Step* step);
-
-// As evaluate_by_rules(), for an expression of FORM_STEPS, run by the machine out of line;
-// the truth of one of FORM_TEST, computed where it is tested; the value of one of FORM_PAIR
+// As evaluate_by_rules(), for an expression of FORM_STEPS (machine.cpp), out of line; the
+// truth of one of FORM_TEST, computed where it is tested; the value of one of FORM_PAIR
 // (machine.h).
-ULVANE_INLINE Parsed run_steps(Index at) { return run_from<false>(at, &value_tables.steps[at]); }
+Parsed run_steps(Index at);
 inline bool steps_hold(Index at);
 inline double pair_value(Index at);
 

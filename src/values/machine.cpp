@@ -163,8 +163,7 @@ const double* operand_slot(int32_t operand) {
 // benchmark after an unrelated change had moved it by 144 bytes), and aligned it no longer
 // moves with the code around it.
 template <bool want_truth>
-[[gnu::aligned(64)]] std::conditional_t<want_truth, bool, Parsed> run_from(
-    [[maybe_unused]] Index start, const Step* step) {
+[[gnu::aligned(64)]] static auto run_from([[maybe_unused]] Index start, const Step* step) {
 #if !ULVANE_BY_SWITCH
   static const void* const code[] = {
 #define INSTRUCTION(id, label) &&label,
@@ -219,8 +218,9 @@ template <bool want_truth>
   ULVANE_DISPATCH_END
 }
 
-template Parsed run_from<false>(Index start, const Step* step);
-template bool run_from<true>(Index start, const Step* step);
+Parsed run_steps(Index at) { return run_from<false>(at, &value_tables.steps[at]); }
+
+bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 
 #undef ULVANE_NEXT
 #undef ULVANE_GO

@@ -102,14 +102,15 @@ ULVANE_AT_USE double pair_value(Index at) {
 
 // The truth of the steps from step `at` on. The tests of "<" and "==" between two slots are
 // read here, where the statement tests the condition, with a branch each;
-// from the first instruction of any other kind on, the machine runs them (machine.cpp).
+// from the first instruction of any other kind on, steps_hold_from() runs them (machine.cpp).
+bool steps_hold_from(const Step* step);
 
 ULVANE_AT_USE bool steps_hold(Index at) {
   using namespace step_operations;
   const Step* step = &value_tables.steps[at];
   for (;;) {
     uint8_t operation = step->operation;
-    if (operation > TEST_EQUAL) return run_from<true>(0, step);
+    if (operation > TEST_EQUAL) return steps_hold_from(step);
     double left = *step->left;
     double right = *step->right;
     bool holds = operation == TEST_LESS ? left < right : left == right;
