@@ -65,3 +65,12 @@ if(ULVANE_PGO)
     ulvane_profile_prefix(${target})
   endforeach()
 endif()
+
+# The machine's instructions are taken on a profile like the rest, but which of them a script
+# uses depends on how it writes its expressions, and one the training scripts rarely run would
+# be laid out as cold code. Their routine is compiled without the profile's counts, so that
+# every instruction is compiled alike.
+if(ULVANE_PGO)
+  set_source_files_properties(src/values/machine.cpp TARGET_DIRECTORY ulvane_core ulvane
+    PROPERTIES COMPILE_OPTIONS "-fno-branch-probabilities")
+endif()
