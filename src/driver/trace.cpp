@@ -47,7 +47,7 @@ static std::array<char, MAX_TEXT_BYTES> texts;
 static int32_t step_count = 0;
 static int32_t change_count = 0;
 static int32_t text_bytes = 0;
-static bool recording = false;
+bool recording = false;
 static bool capped = false;
 
 // What each variable showed when the last step ended, to find what the next one changed.

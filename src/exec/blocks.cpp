@@ -207,11 +207,13 @@ static ExpressionForm noted_form(int32_t at) {
 // that no statement compares its index with the limit. Assignments and ifs, the statements
 // loops run most, are carried out here with the cursor in registers once they have run once;
 // every other statement by the dispatcher.
-template <bool closed>
+// A run that is recorded (traced) counts every statement as a step; any other run is checked
+// once per pass, by begin_pass().
+template <bool closed, bool traced>
 [[gnu::always_inline]] inline static void execute_body(Index at, [[maybe_unused]] int32_t limit) {
   while (closed || at < limit) {
 #ifdef ULVANE_TRACE
-    if (statement_forms[at] != BODY_CLOSE && statement_forms[at] != LOOP_CLOSE) {
+    if (traced && statement_forms[at] != BODY_CLOSE && statement_forms[at] != LOOP_CLOSE) {
       trace_statement(at);
     }
 #endif
@@ -324,18 +326,20 @@ int64_t passes_left = INT64_MAX;
 #endif
 }
 
+// The statements of a loop body left open (execute_body()).
+template <bool traced>
+[[gnu::noinline]] static void execute_open_body(int32_t at, int32_t limit) {
+  execute_body<false, traced>(at, limit);
+}
+
 // Runs passes of the loop whose condition starts at index condition_start and whose body runs
 // from body_start up to body_end, the index just past its "}", called once the condition has
 // been found true: each pass runs the body, then reads the condition for the next. Returns
 // false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
 // run in runs.
-// The statements of a loop body left open (execute_body()).
-[[gnu::noinline]] static void execute_open_body(int32_t at, int32_t limit) {
-  execute_body<false>(at, limit);
-}
-
-[[gnu::noinline]] static bool run_passes(int32_t condition_start, int32_t body_start,
-                                         int32_t body_end) {
+template <bool traced>
+[[gnu::noinline]] static bool run_passes_of(int32_t condition_start, int32_t body_start,
+                                            int32_t body_end) {
   // The reference build records nothing, LOOP_CLOSE included.
   bool closed = recorded_forms && partners[body_start - 1] >= 0;
   if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
@@ -344,9 +348,9 @@ int64_t passes_left = INT64_MAX;
     // index, so a statement that would start on the script's last token does not run and
     // the cursor never reaches the end token here.
     if (closed) {
-      execute_body<true>(body_start, body_end - 1);
+      execute_body<true, traced>(body_start, body_end - 1);
     } else {
-      execute_open_body(body_start, body_end - 1);
+      execute_open_body<traced>(body_start, body_end - 1);
     }
     begin_pass(condition_start);
     restart_at(condition_start);
@@ -355,6 +359,13 @@ int64_t passes_left = INT64_MAX;
     if (!holds_at(condition_start)) return false;
   }
   return true;
+}
+
+static bool run_passes(int32_t condition_start, int32_t body_start, int32_t body_end) {
+#ifdef ULVANE_TRACE
+  if (recording) return run_passes_of<true>(condition_start, body_start, body_end);
+#endif
+  return run_passes_of<false>(condition_start, body_start, body_end);
 }
 
 // The while at index at in a loop body, read before, as execute_while() carries it out with

@@ -42,6 +42,10 @@ extern int32_t steps_to_check;
 // loop's condition read again; checks for waiting output when nothing is recorded.
 void trace_step(int32_t at, bool condition);
 
+// Whether the run is being recorded: then every statement is a step; otherwise only loops'
+// passes (and statements outside loops) are counted between checks. Written by the recorder.
+extern bool recording;
+
 // A statement is about to run, its first token at index at.
 inline void trace_statement(int32_t at) {
   if (--steps_to_check == 0) trace_step(at, false);
