@@ -29,7 +29,7 @@ import vm from 'node:vm';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = dirname(here);
-const PRINT_HEAVY = ['print', 'report'];
+const PRINT_HEAVY = ['print', 'report', 'journal'];
 
 // One web run, in this process: worker.js loads the module from wasmDir and runs the script.
 // Prints the times, the status and what the script wrote, as JSON.

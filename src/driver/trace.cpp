@@ -235,6 +235,7 @@ static void stop_recording() {
 void trace_step(int32_t at, bool condition) {
   if (!recording) {
     steps_to_check = CHECK_INTERVAL;
+    std::fflush(stdout);
     check_waiting_output(at, token_lines[at], token_count);
     return;
   }
@@ -270,6 +271,13 @@ static void finish_record() {
     return;
   }
   hand_over_record();
+}
+
+// Standard output is held in a buffer of its own until the run's checks hand it over (prints
+// do not flush it unless the run is recorded); set before anything is written.
+static char output_buffer[1 << 16];
+[[gnu::constructor]] static void buffer_output() {
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 // Called by the worker before main: the run that follows is recorded.

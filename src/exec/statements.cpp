@@ -144,10 +144,16 @@ static void print_argument(PrintLine& line, int32_t at, const Variable* variable
   }
 }
 
-// The end of a print: its newline, then the line goes out and is flushed.
+// The end of a print: its newline, then the line goes out and is flushed. In the web build a
+// run that is not recorded leaves it in the output's buffer, which the recorder hands to the
+// page at its next check (driver/trace.cpp), before an error and at the end: a line at a time
+// through the page's worker took ten times as long as the rest of a print.
 static void finish_print(PrintLine& line, bool newline) {
   if (newline) append(line, "\n", 1);
   write_out(line);
+#ifdef ULVANE_TRACE
+  if (!recording) return;
+#endif
   flush_output();
 }
 

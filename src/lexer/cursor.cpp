@@ -16,6 +16,10 @@ int32_t line_anchor = 0;
 void stop([[maybe_unused]] Code code, const std::string& text) {
   // The whole line goes out in one write, so it cannot interleave with other output.
   std::string line = "[Error at line " + std::to_string(line_in_force()) + "] " + text + "\n";
+#ifdef ULVANE_TRACE
+  // The web build holds the output of earlier prints until a check: it goes first.
+  std::fflush(stdout);
+#endif
   std::fwrite(line.data(), 1, line.size(), stderr);
 #ifdef ULVANE_TRACE
   report_error_code(code);
