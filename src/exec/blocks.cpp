@@ -2,6 +2,7 @@
 // passed over to the "}" that closes it (found once for the script), and a loop runs again
 // by moving the cursor back to its condition and re-reading it.
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "exec/exec.h"
@@ -220,48 +221,9 @@ template <bool closed, bool traced>
     switch (statement_forms[at]) {
       case LOOP_CLOSE:
         return;
-      case STATEMENT_UNREAD:
-        at = first_body_statement(static_cast<int32_t>(at));
-        break;
-      // An assignment of a number, then an if, one case per form of the expression they read.
-#define ULVANE_ASSIGNING_OWN_CODE(id) \
-  case assigning(FORM_##id):          \
-    at = assign_form(at, FORM_##id);  \
-    break;
-#define ULVANE_ASSIGNING_NO_CODE(id)
-#define FORM(id, length, code) ULVANE_ASSIGNING_##code(id)
-#include "values/instructions.def"
-#undef ULVANE_ASSIGNING_OWN_CODE
-#undef ULVANE_ASSIGNING_NO_CODE
-      case ASSIGN_STRING:
-        // A string literal: nothing to compute and nothing that can fail.
-        set_string(assignment_target(at), token_text(static_cast<int32_t>(at + 2)));
-        at += 4;
-        break;
-#define ULVANE_TESTING_OWN_CODE(id)                    \
-  case testing(FORM_##id):                             \
-    at = finish_if(at, form_truth(FORM_##id, at + 2)); \
-    break;
-#define ULVANE_TESTING_NO_CODE(id)
-#define FORM(id, length, code) ULVANE_TESTING_##code(id)
-#include "values/instructions.def"
-#undef ULVANE_TESTING_OWN_CODE
-#undef ULVANE_TESTING_NO_CODE
-      case WHILE_STATEMENT:
-        at = run_while(at);
-        break;
-      case PRINT_STATEMENT:
-        at = print_again(static_cast<int32_t>(at));
-        break;
-      case BODY_CLOSE:
-        // The "}" of an if body that ran: taken like any token.
-        ++at;
-        break;
-      case STATEMENT_OTHER:
-        settle_cursor(static_cast<int32_t>(at));
-        execute_statement();
-        at = current_token;
-        break;
+#define STATEMENT(label, form) case form:
+#define NEXT_STATEMENT break
+#include "exec/body_statements.def"
       default:
         // The table holds the statement forms above alone.
         __builtin_unreachable();
@@ -337,12 +299,67 @@ template <bool traced>
 // been found true: each pass runs the body, then reads the condition for the next. Returns
 // false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
 // run in runs.
+// Natively, the passes of a closed body run in threaded code: each statement form's code
+// ends in a jump of its own to the next statement's, through a table of their addresses
+// (labels as values, which GCC and Clang have), as the expression machine's instructions do
+// (values/machine.cpp); the processor then predicts each jump from the statement it ends. A
+// pass ends at the body's "}" (LOOP_CLOSE), where the condition is read for the next one.
+// The web build, which has no jump to an address, and a recorded run use the switch.
+#if defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(ULVANE_SWITCH_DISPATCH) && \
+    !defined(ULVANE_TRACE)
+#define ULVANE_THREADED_BODIES 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+[[gnu::noinline, gnu::aligned(64)]] static bool run_closed_passes(int32_t condition_start, int32_t body_start) {
+  static_assert(!passes_in_runs);
+  static const void* const code[] = {
+      &&unread, &&other, &&assign_string, &&while_statement, &&body_close, &&print_statement,
+      &&loop_close,
+#define ULVANE_ASSIGNING_OWN_CODE(id) &&assign_##id,
+#define ULVANE_ASSIGNING_NO_CODE(id) &&unused,
+#define FORM(id, length, code) ULVANE_ASSIGNING_##code(id)
+#include "values/instructions.def"
+#undef ULVANE_ASSIGNING_OWN_CODE
+#undef ULVANE_ASSIGNING_NO_CODE
+#define ULVANE_TESTING_OWN_CODE(id) &&test_##id,
+#define ULVANE_TESTING_NO_CODE(id) &&unused,
+#define FORM(id, length, code) ULVANE_TESTING_##code(id)
+#include "values/instructions.def"
+#undef ULVANE_TESTING_OWN_CODE
+#undef ULVANE_TESTING_NO_CODE
+  };
+  static_assert(STATEMENT_UNREAD == 0 && STATEMENT_OTHER == 1 && ASSIGN_STRING == 2 &&
+                WHILE_STATEMENT == 3 && BODY_CLOSE == 4 && PRINT_STATEMENT == 5 &&
+                LOOP_CLOSE == 6 && ASSIGN_NUMBER == 7 && std::size(code) == IF_STATEMENT + FORM_COUNT);
+  Index at = body_start;
+  goto *code[statement_forms[at]];
+loop_close:
+  begin_pass(condition_start);
+  restart_at(condition_start);
+  if (!holds_at(condition_start)) return false;
+  at = body_start;
+  goto *code[statement_forms[at]];
+#define STATEMENT(label, form) label:
+#define NEXT_STATEMENT goto *code[statement_forms[at]]
+#include "exec/body_statements.def"
+unused:
+  // The table holds the statement forms above alone.
+  __builtin_unreachable();
+}
+#pragma GCC diagnostic pop
+#else
+#define ULVANE_THREADED_BODIES 0
+#endif
+
 template <bool traced>
 [[gnu::noinline]] static bool run_passes_of(int32_t condition_start, int32_t body_start,
                                             int32_t body_end) {
   // The reference build records nothing, LOOP_CLOSE included.
   bool closed = recorded_forms && partners[body_start - 1] >= 0;
   if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
+#if ULVANE_THREADED_BODIES
+  if (closed) return run_closed_passes(condition_start, body_start);
+#endif
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
     // The closing "}" is never taken; in a body left open, body_end is the end token's
     // index, so a statement that would start on the script's last token does not run and
