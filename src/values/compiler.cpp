@@ -49,6 +49,7 @@ struct Exits {
 struct Piece {
   const double* slot = nullptr;
   bool constant = false;    // the slot holds a number literal or a value computed once
+  bool minus = false;       // the value is "-" of the slot, not loaded yet
   int32_t comparison = -1;  // the last step written, a comparison that gives the value
   bool negated = false;
   bool jumps = false;  // the piece is its exits: no value is in the accumulator
@@ -123,7 +124,7 @@ static void value_of(Piece& piece) {
       go_on_at(piece.when_false, at + 1);
     }
   } else if (piece.slot) {
-    write(piece.negated ? LOAD_NOT : LOAD, piece.slot);
+    write(piece.minus ? LOAD_NEGATE : piece.negated ? LOAD_NOT : LOAD, piece.slot);
   } else if (piece.negated) {
     write(NOT);
   }
@@ -134,6 +135,7 @@ static void value_of(Piece& piece) {
 static void exits_of(Piece& piece) {
   static constexpr double zero = 0.0;
   if (piece.jumps) return;
+  if (piece.minus) value_of(piece);
   int32_t test;
   bool swapped = piece.negated;
   if (piece.slot) {
@@ -166,7 +168,15 @@ static void exits_of(Piece& piece) {
   if (swapped) std::swap(piece.when_true, piece.when_false);
 }
 
-static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
+static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated && !piece.minus; }
+
+// A name or number with "-" before it, the left operand of "*" or "/": it is read after the
+// right operand, and the sign is put on the product or quotient, which is the same number:
+// (-a) * b and -(a * b) round alike and have the same sign, zeros included, and only NaN's
+// sign could differ, which nothing shows (every NaN prints as "nan" and is true).
+static bool minus_factor(const Piece& piece, int op) {
+  return piece.minus && (op == TOKEN_STAR || op == TOKEN_SLASH);
+}
 
 // Where the arithmetic operator `op` has its left side pushed at step `push` and its right
 // side is the one step after it, an arithmetic operator between two slots: that operator,
@@ -256,6 +266,7 @@ struct Compiling {
   static int32_t prefix(uint8_t type, int32_t operand) {
     Piece& p = piece(operand);
     p.constant = false;
+    if (p.minus) value_of(p);
     if (type == TOKEN_NOT) {
       if (p.jumps) {
         std::swap(p.when_true, p.when_false);
@@ -271,8 +282,8 @@ struct Compiling {
       return operand;
     }
     if (p.slot && !p.negated) {
-      write(LOAD_NEGATE, p.slot);
-      p = {};
+      // Loaded where it is used (value_of()), or computed with a product (minus_factor()).
+      p.minus = true;
     } else {
       value_of(p);
       write(NEGATE);
@@ -281,8 +292,8 @@ struct Compiling {
   }
 
   // The left operand is kept while the right one is computed, unless that is one slot.
-  static int32_t before_right(int, int32_t left, Index) {
-    if (plain_slot(piece(left))) return -1;
+  static int32_t before_right(int op, int32_t left, Index) {
+    if (plain_slot(piece(left)) || minus_factor(piece(left), op)) return -1;
     value_of(piece(left));
     int32_t push = written;
     write(PUSH);
@@ -305,7 +316,15 @@ struct Compiling {
       pieces_used = right;
       return left;
     }
-    if (push < 0) {
+    if (push < 0 && minus_factor(l, op)) {
+      if (plain_slot(r)) {
+        write(step_operations::binary(op, TWO), l.slot, r.slot, at);
+      } else {
+        value_of(r);
+        write(step_operations::binary(op, REVERSED), l.slot, nullptr, at);
+      }
+      write(NEGATE);
+    } else if (push < 0) {
       if (plain_slot(r)) {
         write(step_operations::binary(op, TWO), l.slot, r.slot, at);
       } else {
