@@ -29,6 +29,9 @@ export class Problems {
       else this.show(data);
     };
     this.asked = 0;
+    // The declarations of an exercise's first case while one is open (practice.js): the
+    // checker counts their names as declared.
+    this.givens = null;
   }
 
   // The problems of script, whenever the checker has read it, with the proven fix of the
@@ -37,7 +40,7 @@ export class Problems {
     const id = `run-${++this.asked}`;
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
-      this.checker.postMessage({ id, script, code, message });
+      this.checker.postMessage({ id, script, code, message, givens: this.givens });
     });
   }
 
@@ -48,7 +51,7 @@ export class Problems {
     clearTimeout(this.timer);
     this.timer = setTimeout(() => {
       this.checked = this.editor.text;
-      this.checker.postMessage({ id: ++this.id, script: this.checked, fixes: true });
+      this.checker.postMessage({ id: ++this.id, script: this.checked, fixes: true, givens: this.givens });
     }, CHECK_PAUSE_MS);
   }
 
