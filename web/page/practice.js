@@ -100,6 +100,8 @@ export class Practice {
       ui.solution.textContent = this.current.exercise.solution;
       ui.solutionBox.hidden = false;
       ui.showSolution.hidden = true;
+      // The button is gone: the focus goes to what it showed.
+      ui.solutionBox.querySelector('h3').focus();
     });
     ui.close.addEventListener('click', () => this.close());
   }

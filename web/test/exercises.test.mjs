@@ -105,6 +105,9 @@ describe('exercises in the playground', () => {
       const { verdict, solution } = await check(page);
       assert.match(verdict, /every case passes/, name);
       assert.ok(solution, `${name}: the solution is offered once every case passes`);
+      await page.click('#exercise-show-solution');
+      assert.equal(await page.textContent('#exercise-solution'), exercise.solution);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'exercise-solution-title', 'the focus stays on the pane');
       const option = await page.$eval(`#exercise-menu option[value="${name.slice(0, -3)}"]`, (o) => o.textContent);
       assert.match(option, /\(passed\)$/, 'the menu shows it passed');
     }
@@ -136,13 +139,13 @@ describe('exercises in the playground', () => {
     assert.deepEqual(await failed.$$eval('figure', (figures) => figures.map((f) => f.firstChild.textContent)), ['Expected', 'Got']);
     assert.equal(await failed.$eval('figure:last-child pre', (pre) => pre.textContent), first);
 
-    await setScript(page, `${exercise.start}while (1) {\n}\n`);
+    await setScript(page, `${exercise.start}\nwhile (1) {\n}\n`);
     result = await check(page);
     assert.equal(result.cases[1], `Case 2 (${caseName(exercise.givens[1])}) stopped: a loop that never ends?`);
     assert.ok(result.verdict.includes(`case 2 (${caseName(exercise.givens[1])}) stopped: a loop that never ends?`),
       'read out with the verdict');
     // A loop that prints stops at the output's limit.
-    await setScript(page, `${exercise.start}while (1) {\n  print("again");\n}\n`);
+    await setScript(page, `${exercise.start}\nwhile (1) {\n  print("again");\n}\n`);
     result = await check(page);
     assert.match(result.cases[0], /^Case 1 \(.*\) stopped: a loop that never ends\? It printed more than a megabyte\./);
     assert.match(await page.textContent('#exercise-results .case-failed'), /and [\d,]+ more lines$/, 'not every line of it is shown');
