@@ -35,6 +35,10 @@ constexpr const char* OPERATOR_NAMES[] = {
 #define OPERATOR(token, label, kind) #label,
 #include "values/instructions.def"
 };
+constexpr const char* GROUPED_NAMES[] = {
+#define GROUPED(id, label) #label,
+#include "values/instructions.def"
+};
 constexpr const char* PAIR_NAMES[] = {
 #define PAIR(id, label) #label,
 #include "values/instructions.def"
@@ -126,6 +130,13 @@ void print_instructions(int32_t first) {
       }
       tests = way >= TEST_TWO && way <= TEST_POPPED;
       ends = way >= TWO_END;
+    } else if (operation >= GROUPS) {
+      int group = operation - GROUPS;
+      line.add(GROUPED_NAMES[0]);
+      line.add(OPERATOR_NAMES[group / ARITHMETIC_OPERATORS]);
+      line.add(OPERATOR_NAMES[group % ARITHMETIC_OPERATORS]);
+      line.add(slot_text(step.left));
+      line.add(slot_text(step.right));
     } else {
       int pair = operation - PAIRS;
       line.add(PAIR_NAMES[pair / (PAIR_OPERATORS * PAIR_OPERATORS)]);

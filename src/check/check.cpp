@@ -51,6 +51,32 @@ static bool reads_string(const NameRead& read) {
   return numbers_before(last) == numbers_before(first);
 }
 
+// The names an exercise's cases declare before the script, while check_exercise_script()
+// checks one; empty otherwise.
+static std::vector<std::string> given;
+
+static bool is_given(std::string_view name) { return std::find(given.begin(), given.end(), name) != given.end(); }
+
+// A given name set by an assignment before anything reads it loses the value each case
+// gives it. Reads are taken in the order of the script, and one in the assignment's own
+// value ("n = n - 1;") comes before the setting.
+static void warn_lost_givens() {
+  for (const std::string& name : given) {
+    int32_t first_read = INT32_MAX;
+    int32_t first_set = -1;
+    for (const Use& use : uses) {
+      if (text(use.token) != name) continue;
+      bool sets_it = !use.in_expression && type(use.token + 1) == TOKEN_ASSIGN;
+      if (!sets_it) first_read = std::min(first_read, use.token);
+      else if (first_set < 0) first_set = use.token;
+    }
+    if (first_set < 0) continue;
+    int32_t end = first_set;
+    while (type(end) != TOKEN_SEMICOLON && type(end) != TOKEN_EOF) ++end;
+    if (first_read > end) note(first_set, CODE_GIVEN_LOST, format_message(MESSAGE_GIVEN_LOST, name.c_str()));
+  }
+}
+
 // The findings that follow from what the walk learned.
 static void conclude() {
   // Per name, its first declaration: the walk notes them in the order of the script.
@@ -69,6 +95,7 @@ static void conclude() {
     // with a copy that a new key would go on viewing after the copy is gone.
     std::string_view word = text(use.token);
     std::string name(word);
+    if (is_given(word)) continue;  // declared before the script's first token
     if (names[word].first_var < 0) {
       // No var anywhere: the interpreter stops here whenever it comes here.
       Code code = classify(MESSAGE_UNDEFINED_VARIABLE, use.token);
@@ -236,7 +263,11 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   for (const Declaration& declaration : declarations) {
     if (seen.insert(text(declaration.name)).second) declared_names.push_back(text(declaration.name));
   }
+  for (const std::string& name : given) {
+    if (seen.insert(name).second) declared_names.push_back(name);
+  }
   conclude();
+  warn_lost_givens();
   // A missing token is missing right after the token before the one the interpreter stopped
   // on, which may stand lines later: the finding goes where the token belongs.
   for (Finding& finding : findings) {
@@ -266,6 +297,13 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   // The fixes read the tokens, whose texts are in the lexed text.
   if (fixes.wanted) find_fixes(source, problems, fixes);
   std::free(lexed_text);
+  return problems;
+}
+
+std::vector<Problem> check_exercise_script(const char* source, const std::vector<std::string>& given_names) {
+  given = given_names;
+  std::vector<Problem> problems = check_script(source);
+  given.clear();
   return problems;
 }
 

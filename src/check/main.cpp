@@ -3,7 +3,8 @@
 //   path:line:column: error|warning|note: message [code]
 // --explain CODE prints the entry that explains a code (docs/diagnostics.md, built in);
 // --fixits prints each problem's proven fix as compilers print theirs, --fix makes them;
-// --lsp serves all of it to editors as a language server (lsp.cpp).
+// --lsp serves all of it to editors as a language server (lsp.cpp); --exercise checks
+// scripts against an exercise's cases (exercise/command.cpp).
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -22,6 +23,7 @@
 #include "check/catalogue.h"
 #include "check/check.h"
 #include "check/lsp.h"
+#include "exercise/exercise.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr const char* USAGE =
     "Usage: ulvane-check [--fixits | --fix] FILE...\n"
     "       ulvane-check --explain CODE\n"
     "       ulvane-check --lsp\n"
+    "       ulvane-check --exercise EXERCISE [--case N] [--json] SCRIPT...\n"
+    "       ulvane-check --exercise-copy EXERCISE [-o OUT]\n"
     "Reads each Ulvane script without running it and prints every problem found:\n"
     "  path:line:column: error|warning|note: message [code]\n"
     "Exit status: 0 when no file has an error, 1 when one has, 2 when a file cannot be read\n"
@@ -40,6 +44,16 @@ constexpr const char* USAGE =
     "  --explain CODE  print what a code means, with a wrong and a right example\n"
     "  --lsp           serve the Language Server Protocol on standard input and output:\n"
     "                  problems as one types, explanations on hover, fixes as code actions\n"
+    "  --exercise      run every case of the exercise (a Markdown file, see\n"
+    "                  docs/exercises.md) on each script: prints passed K/N, each failing\n"
+    "                  case with its output against the expected one, then the problems\n"
+    "                  found; exit status 0 when every case passes, 1 when one fails, 2 for\n"
+    "                  an unfit exercise or an unreadable script. Several scripts give one\n"
+    "                  CSV line each: script,passed,total,failed,errors,warnings\n"
+    "    --case N      run case N only\n"
+    "    --json        the same as one JSON document\n"
+    "  --exercise-copy write the exercise with each case's expected output in place of its\n"
+    "                  solution, to standard output or to OUT: a learner's copy\n"
     "  --help          print this text\n"
     "  --version       print the version\n"
     "A fix is offered only when checking the fixed script shows the problem gone and no new\n"
@@ -216,6 +230,12 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     return ulvane::serve_language_server(stdin, stdout);
+  }
+  if (first == "--exercise" || first == "--exercise-copy") {
+    int status = ulvane::exercise_command(argc, argv);
+    if (status < 0) std::fputs(USAGE, stderr);
+    std::fflush(stdout);
+    return status < 0 ? 2 : status;
   }
   Mode mode = first == "--fixits" ? Mode::FIXITS : first == "--fix" ? Mode::FIX : Mode::CHECK;
   int files = mode == Mode::CHECK ? 1 : 2;

@@ -78,10 +78,9 @@ void execute_if() {
   execute_if_body();
 }
 
-static void execute_if_block(int32_t at, int32_t limit);
-
-// Per "if" token in a loop body, once the statement's head has been read without error, where
-// its body is: on later passes the ")" and "{" are where they were, and so is the "}".
+// Per "if" or "while" token in a loop body, once the statement's head has been read without
+// error, where its body is: on later passes the ")" and "{" are where they were, and so is
+// the "}". A while's condition starts two tokens after it.
 struct IfBody {
   int32_t open;   // index of the "{"
   int32_t end;    // index just past the body
@@ -97,10 +96,18 @@ struct IfBody {
 // (operand_slots). Every other statement goes through the dispatcher.
 // A statement form is a kind and an expression form: assigning(FORM_ADD) is an assignment of
 // a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
+// A while statement is noted with where its condition and body are (WHILE_STATEMENT), and so
+// is the "}" of an if body, which a body that runs steps over (BODY_CLOSE), and the "}" of a
+// loop body, where a pass ends (LOOP_CLOSE); a print, whose
+// arguments are then known to be well formed, is printed again without the dispatcher.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
 constexpr uint8_t ASSIGN_STRING = 2;
-constexpr uint8_t ASSIGN_NUMBER = 3;                        // + the form of its expression
+constexpr uint8_t WHILE_STATEMENT = 3;
+constexpr uint8_t BODY_CLOSE = 4;
+constexpr uint8_t PRINT_STATEMENT = 5;
+constexpr uint8_t LOOP_CLOSE = 6;
+constexpr uint8_t ASSIGN_NUMBER = 7;                        // + the form of its expression
 constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of its condition
 
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
@@ -119,6 +126,10 @@ std::string statement_form_name(int32_t at) {
   if (form == STATEMENT_UNREAD) return "";
   if (form == STATEMENT_OTHER) return "other";
   if (form == ASSIGN_STRING) return "assign string";
+  if (form == WHILE_STATEMENT) return "while";
+  if (form == BODY_CLOSE) return "close";
+  if (form == PRINT_STATEMENT) return "print";
+  if (form == LOOP_CLOSE) return "end of pass";
   if (form < IF_STATEMENT) return std::string("assign ") + form_names[form - ASSIGN_NUMBER];
   return std::string("if ") + form_names[form - IF_STATEMENT];
 }
@@ -154,12 +165,17 @@ static ExpressionForm noted_form(int32_t at) {
   IfHead head = read_if_head(at);
   if_bodies[at] = {head.open, block_end(head.open), partners[head.open]};
   statement_forms[at] = testing(noted_form(at + 2));
+  // A closed body that runs is run by the loop that runs this if, which steps over its "}".
+  if (head.open + 1 < partners[head.open]) statement_forms[partners[head.open]] = BODY_CLOSE;
   return head.value != 0.0;
 }
 
 // The first pass over a statement in a loop body, the statement at index at. Returns the
 // index after it.
 [[gnu::noinline]] static int32_t first_body_statement(int32_t at);
+
+// A while in a loop body, read before (below).
+[[gnu::noinline]] static int32_t run_while(Index at);
 
 // The statement at index at, read before, sets a number from its expression, of form `form`.
 [[gnu::always_inline]] inline static Index assign_form(Index at, ExpressionForm form) {
@@ -173,14 +189,12 @@ static ExpressionForm noted_form(int32_t at) {
 }
 
 // The if at index at, read before, whose condition has the truth `holds`. A closed body that
-// runs is run by a nested body loop.
+// runs is run by the loop that runs the if, from its first statement on: its "}" is noted
+// (BODY_CLOSE), and stepped over like a statement. An empty body is passed over whole.
 [[gnu::always_inline]] inline static int32_t finish_if(Index at, bool holds) {
   const IfBody& body = if_bodies[at];
   if (!holds) return pass_block(body.open, body.end);
-  if (body.close >= 0) {
-    execute_if_block(body.open + 1, body.close);
-    return body.end;
-  }
+  if (body.close >= 0) return body.open + 1 < body.close ? body.open + 1 : body.end;
   // A body left open runs up to the end of the script, past the loop body's limit.
   settle_cursor(body.open + 1);
   execute_if_body();
@@ -189,15 +203,21 @@ static ExpressionForm noted_form(int32_t at) {
 
 // The statements of a loop body, from index at up to limit, the index of the body's closing
 // "}" (of the script's last token when the body is left open): a statement that would start
-// at limit does not run. Assignments and ifs, the statements loops run most, are carried out
-// here with the cursor in registers once they have run once; every other statement by the
-// dispatcher.
-[[gnu::always_inline]] inline static void execute_body(Index at, int32_t limit) {
-  while (at < limit) {
+// at limit does not run. A closed body's "}" is noted as LOOP_CLOSE, where its pass ends, so
+// that no statement compares its index with the limit. Assignments and ifs, the statements
+// loops run most, are carried out here with the cursor in registers once they have run once;
+// every other statement by the dispatcher.
+template <bool closed>
+[[gnu::always_inline]] inline static void execute_body(Index at, [[maybe_unused]] int32_t limit) {
+  while (closed || at < limit) {
 #ifdef ULVANE_TRACE
-    trace_statement(at);
+    if (statement_forms[at] != BODY_CLOSE && statement_forms[at] != LOOP_CLOSE) {
+      trace_statement(at);
+    }
 #endif
     switch (statement_forms[at]) {
+      case LOOP_CLOSE:
+        return;
       case STATEMENT_UNREAD:
         at = first_body_statement(static_cast<int32_t>(at));
         break;
@@ -225,6 +245,16 @@ static ExpressionForm noted_form(int32_t at) {
 #include "values/instructions.def"
 #undef ULVANE_TESTING_OWN_CODE
 #undef ULVANE_TESTING_NO_CODE
+      case WHILE_STATEMENT:
+        at = run_while(at);
+        break;
+      case PRINT_STATEMENT:
+        at = print_again(static_cast<int32_t>(at));
+        break;
+      case BODY_CLOSE:
+        // The "}" of an if body that ran: taken like any token.
+        ++at;
+        break;
       case STATEMENT_OTHER:
         settle_cursor(static_cast<int32_t>(at));
         execute_statement();
@@ -237,20 +267,23 @@ static ExpressionForm noted_form(int32_t at) {
   }
 }
 
-// The statements of a closed if body that runs inside a loop body, up to its "}" at limit.
-[[gnu::noinline]] static void execute_if_block(int32_t at, int32_t limit) {
-  execute_body(at, limit);
-}
-
 static int32_t first_body_statement(int32_t at) {
   // The reference build records nothing: there every statement goes through the dispatcher.
   if (recorded_forms) {
     if (token_types[at] == TOKEN_IDENTIFIER) return first_body_assignment(at);
     if (token_types[at] == TOKEN_IF) return finish_if(at, read_body_if_head(at));
-    statement_forms[at] = STATEMENT_OTHER;
   }
   settle_cursor(at);
   execute_statement();
+  // It ran, so a while's condition is closed by the partner of its "(", and its "{" follows.
+  if (recorded_forms) {
+    statement_forms[at] = token_types[at] == TOKEN_PRINT ? PRINT_STATEMENT : STATEMENT_OTHER;
+    if (token_types[at] == TOKEN_WHILE) {
+      int32_t open = partners[at + 1] + 1;
+      if_bodies[at] = {open, block_end(open), partners[open]};
+      statement_forms[at] = WHILE_STATEMENT;
+    }
+  }
   return current_token;
 }
 
@@ -268,6 +301,10 @@ constexpr bool passes_in_runs = false;
 #endif
 constexpr int PASSES_PER_RUN = 1024;
 
+#ifdef ULVANE_PASS_BUDGET
+int64_t passes_left = INT64_MAX;
+#endif
+
 // Every pass of every loop starts here, once its condition's ")" and "{" are known, just
 // before the condition's truth decides it.
 [[gnu::always_inline]] inline static void begin_pass([[maybe_unused]] int32_t condition_start) {
@@ -276,6 +313,11 @@ constexpr int PASSES_PER_RUN = 1024;
   // loops so that nested ones stay bounded too.
   static long passes = 0;
   if (++passes > ULVANE_FUZZ_LOOP_LIMIT) std::exit(0);
+#endif
+#ifdef ULVANE_PASS_BUDGET
+  // The checker's build only: a run under an exercise stops once its budget of passes over
+  // all loops is spent, since a script without loops always comes to an end.
+  if (--passes_left < 0) std::exit(EXIT_OUT_OF_PASSES);
 #endif
 #ifdef ULVANE_TRACE
   trace_condition(condition_start);
@@ -287,13 +329,25 @@ constexpr int PASSES_PER_RUN = 1024;
 // been found true: each pass runs the body, then reads the condition for the next. Returns
 // false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
 // run in runs.
+// The statements of a loop body left open (execute_body()).
+[[gnu::noinline]] static void execute_open_body(int32_t at, int32_t limit) {
+  execute_body<false>(at, limit);
+}
+
 [[gnu::noinline]] static bool run_passes(int32_t condition_start, int32_t body_start,
                                          int32_t body_end) {
+  // The reference build records nothing, LOOP_CLOSE included.
+  bool closed = recorded_forms && partners[body_start - 1] >= 0;
+  if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
     // The closing "}" is never taken; in a body left open, body_end is the end token's
     // index, so a statement that would start on the script's last token does not run and
     // the cursor never reaches the end token here.
-    execute_body(body_start, body_end - 1);
+    if (closed) {
+      execute_body<true>(body_start, body_end - 1);
+    } else {
+      execute_open_body(body_start, body_end - 1);
+    }
     begin_pass(condition_start);
     restart_at(condition_start);
     // The condition ends where it did on the first pass, which found the ")" and "{" after
@@ -301,6 +355,22 @@ constexpr int PASSES_PER_RUN = 1024;
     if (!holds_at(condition_start)) return false;
   }
   return true;
+}
+
+// The while at index at in a loop body, read before, as execute_while() carries it out with
+// the cursor there: "while" and "(" are taken, so that the condition raises its errors at the
+// lines it did; after the loop, the line in force is its "{"'s. Returns the index after it.
+[[gnu::noinline]] static int32_t run_while(Index at) {
+  const IfBody& body = if_bodies[at];
+  auto condition_start = static_cast<int32_t>(at + 2);
+  settle_cursor(condition_start);
+  bool holds = holds_at(condition_start);
+  begin_pass(condition_start);
+  if (holds) {
+    while (run_passes(condition_start, body.open + 1, body.end)) {
+    }
+  }
+  return pass_block(body.open, body.end);
 }
 
 // while "(" expression ")" "{" statements "}"

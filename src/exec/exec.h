@@ -20,6 +20,15 @@ void flush_output();
 // TEST", "assign string", "other"; empty where nothing was noted.
 std::string statement_form_name(int32_t at);
 
+#ifdef ULVANE_PASS_BUDGET
+// Loop passes a run may still make, counted over all loops; when none is left the process
+// ends with EXIT_OUT_OF_PASSES, a status the interpreter never ends with otherwise. Only the
+// checker's build of the interpreter (ulvane_core_bounded) has it; its exercise runner
+// writes it before a case runs.
+extern int64_t passes_left;
+constexpr int EXIT_OUT_OF_PASSES = 3;
+#endif
+
 #ifdef ULVANE_TRACE
 // The hooks of the playground's recorder, which the web build implements in
 // driver/trace.cpp; every other build has neither the calls nor the recorder.

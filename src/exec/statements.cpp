@@ -124,6 +124,33 @@ void flush_output() {
   if (std::fflush(stdout) != 0) error(CODE_CANNOT_WRITE);
 }
 
+// One argument of a print, the token at index `at`, accepted: a string literal (the literal
+// "nel" prints nothing, not even a blank, and ends the line without a newline), a number
+// literal as written, or a variable's string or number. `first` says no argument came before.
+static void print_argument(PrintLine& line, int32_t at, const Variable* variable, bool first,
+                           bool& newline) {
+  std::string_view text = token_text(at);
+  if (token_types[at] == TOKEN_STRING && text == "nel") {
+    newline = false;
+    return;
+  }
+  if (!first) append(line, " ", 1);
+  if (!variable) {
+    append_text(line, text);
+  } else if (variable->is_string) {
+    append_text(line, variable->string);
+  } else {
+    append_number(line, variable->number);
+  }
+}
+
+// The end of a print: its newline, then the line goes out and is flushed.
+static void finish_print(PrintLine& line, bool newline) {
+  if (newline) append(line, "\n", 1);
+  write_out(line);
+  flush_output();
+}
+
 // print "(" [ argument { "," argument } ] ")"; the caller takes the ";".
 // Arguments are single tokens: a number literal prints exactly as it was written.
 [[gnu::noinline]] static void execute_print() {
@@ -137,39 +164,43 @@ void flush_output() {
       write_out(line);
       report_missing(MESSAGE_EXPECTED_COMMA);
     }
-    std::string_view argument = peek_text();
-    if (match(TOKEN_STRING)) {
-      // Only a string literal "nel" is the marker; it prints nothing, not even a blank.
-      if (argument == "nel") {
-        newline = false;
-      } else {
-        if (!first) append(line, " ", 1);
-        append_text(line, argument);
-      }
-    } else if (match(TOKEN_NUMBER)) {
-      if (!first) append(line, " ", 1);
-      append_text(line, argument);
-    } else if (match(TOKEN_IDENTIFIER)) {
-      const Variable* variable = token_variable(current_token - 1);
+    int32_t argument = current_token;
+    const Variable* variable = nullptr;
+    if (match(TOKEN_IDENTIFIER)) {
+      variable = token_variable(argument);
       if (!variable) {
         write_out(line);
-        undefined_variable(current_token - 1);
+        undefined_variable(argument);
       }
-      if (!first) append(line, " ", 1);
-      if (variable->is_string) {
-        append_text(line, variable->string);
-      } else {
-        append_number(line, variable->number);
-      }
-    } else {
+    } else if (!match(TOKEN_STRING) && !match(TOKEN_NUMBER)) {
       write_out(line);
       error_at(MESSAGE_PRINT_TOKEN, current_token);
     }
+    print_argument(line, argument, variable, first, newline);
     first = false;
   }
-  if (newline) append(line, "\n", 1);
-  write_out(line);
-  flush_output();
+  finish_print(line, newline);
+}
+
+int32_t print_again(int32_t at) {
+  PrintLine line;
+  line.length = 0;
+  bool newline = print_newline != 0;
+  int32_t close = at + 2;
+  if (token_types[close] != TOKEN_RPAREN) {
+    for (;; close += 2) {
+      // Every name was found on the first run, and the entry a name means never changes.
+      const Variable* variable =
+          token_types[close] == TOKEN_IDENTIFIER ? variable_of(operand_slots[close]) : nullptr;
+      print_argument(line, close, variable, close == at + 2, newline);
+      if (token_types[close + 1] == TOKEN_RPAREN) break;
+    }
+    ++close;
+  }
+  // The ")" is the last token taken when a failing flush is reported, as in execute_print().
+  settle_cursor(close + 1);
+  finish_print(line, newline);
+  return close + 2;
 }
 
 // var name "=" ( string | expression ) ";"

@@ -48,6 +48,7 @@ struct Exits {
 // accumulator, or exits. `negated` says the value is "!" of the slot or of the comparison.
 struct Piece {
   const double* slot = nullptr;
+  bool constant = false;    // the slot holds a number literal or a value computed once
   int32_t comparison = -1;  // the last step written, a comparison that gives the value
   bool negated = false;
   bool jumps = false;  // the piece is its exits: no value is in the accumulator
@@ -167,6 +168,18 @@ static void exits_of(Piece& piece) {
 
 static bool plain_slot(const Piece& piece) { return piece.slot && !piece.negated; }
 
+// Where the arithmetic operator `op` has its left side pushed at step `push` and its right
+// side is the one step after it, an arithmetic operator between two slots: that operator,
+// which a grouped instruction computes with `op`; else 0.
+static int grouped_operand(int op, const Piece& right, int32_t push) {
+  if (op > TOKEN_SLASH || right.slot || right.jumps || right.negated) return 0;
+  if (!fits || push != written - 2) return 0;
+  int operation = steps[written - 1].operation;
+  int first = (operation - BINARY) % OPERATORS + TOKEN_PLUS;
+  bool two = operation >= binary(TOKEN_PLUS, TWO) && operation <= binary(TOKEN_LT, TWO);
+  return two && first <= TOKEN_SLASH ? first : 0;
+}
+
 // Whether the right operand of "&&" (and_operand) or "||" that starts at `at` holds a
 // division that may divide by zero. Its parenthesised parts are stepped over whole, so the
 // walk is linear in the operand's own tokens.
@@ -199,6 +212,19 @@ static int32_t new_piece() {
   return pieces_used++;
 }
 
+// The value of binary operator `op` between two constants that it cannot fail on.
+static double fold(int op, double left, double right) {
+  switch (op) {
+#define OPERATOR(token, label, kind) \
+  case token:                        \
+    return apply<token>(left, right, 0);
+#include "values/instructions.def"
+    default:
+      // Only binary operators reach here.
+      __builtin_unreachable();
+  }
+}
+
 namespace {
 
 // The compiler: the grammar (grammar.h) with each operation written as instructions.
@@ -222,12 +248,14 @@ struct Compiling {
   static int32_t primary(Index at) {
     int32_t index = new_piece();
     piece(index).slot = operand_slot(static_cast<int32_t>(at));
+    piece(index).constant = token_types[at] == TOKEN_NUMBER;
     if (!piece(index).slot) fits = false;
     return index;
   }
 
   static int32_t prefix(uint8_t type, int32_t operand) {
     Piece& p = piece(operand);
+    p.constant = false;
     if (type == TOKEN_NOT) {
       if (p.jumps) {
         std::swap(p.when_true, p.when_false);
@@ -266,6 +294,17 @@ struct Compiling {
     Piece& l = piece(left);
     Piece& r = piece(right);
     auto at = static_cast<int32_t>(end);
+    if (l.constant && r.constant && !(op == TOKEN_SLASH && *r.slot == 0.0)) {
+      // Two constants: the value is computed now, once, by the operator's own routine, and
+      // read like a number literal.
+      double& constant = value_tables.constants[static_cast<size_t>(at - 1)];
+      constant = fold(op, *l.slot, *r.slot);
+      l = {};
+      l.slot = &constant;
+      l.constant = true;
+      pieces_used = right;
+      return left;
+    }
     if (push < 0) {
       if (plain_slot(r)) {
         write(step_operations::binary(op, TWO), l.slot, r.slot, at);
@@ -276,6 +315,12 @@ struct Compiling {
     } else if (plain_slot(r)) {
       written = push;
       write(step_operations::binary(op, OPERAND), nullptr, r.slot, at);
+    } else if (int first = grouped_operand(op, r, push); first != 0) {
+      // The left side stays in the accumulator while the right one is computed from slots.
+      Step inner = steps[written - 1];
+      written = push;
+      write(grouped(op, first), inner.left, inner.right, inner.at);
+      if (fits) steps[written - 1].other = at;
     } else {
       value_of(r);
       write(step_operations::binary(op, POPPED), nullptr, nullptr, at);

@@ -48,6 +48,12 @@
 //     which is "," ";" or ")" and starts no expression; where they would not fit, the
 //     expression gets FORM_OTHER. A right side of "&&" or "||" is passed over only where
 //     divisions_before says it holds no division that may fail.
+//   constants: per binary operator between two number literals (or such operators), read
+//     by the compiler where it cannot fail (no division by zero), its value, computed once by
+//     the operator's own routine; written with the steps of the expression holding it, and
+//     read through the slot of the operator's result. Two such operators of one expression
+//     share an index only where one is the other's right operand, whose value has been taken
+//     into the outer one's by then.
 //   statement_forms, if_bodies (exec/blocks.cpp): per statement in a loop body that has run
 //     once without error, what it is, and where an if's body ends. Written on that first
 //     run; the statement's tokens stand where they stood, and the variable an assignment
@@ -114,6 +120,9 @@ struct ValueTables {
   std::array<const double*, MAX_TOKENS> operand_slots;
   std::array<uint8_t, MAX_TOKENS> expression_forms;
   std::array<int32_t, MAX_TOKENS> expression_ends;
+  // Per binary operator between two constants, the value it always gives, computed once
+  // (compiler.cpp), at the index of the last token of its right operand.
+  std::array<double, MAX_TOKENS> constants;
 };
 extern ValueTables value_tables;
 

@@ -107,6 +107,8 @@ const double* operand_slot(int32_t operand) {
 #define ULVANE_OPERATORS(WAY)                                                                \
   &&WAY##_plus, &&WAY##_minus, &&WAY##_star, &&WAY##_slash, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, \
       &&WAY##_lt
+#define ULVANE_NO_PAIRS \
+  &&unused, &&unused, &&unused, &&unused, &&unused, &&unused, &&unused, &&unused, &&unused
 #define ULVANE_COMPARISONS(WAY) \
   &&unused, &&unused, &&unused, &&unused, &&WAY##_eq, &&WAY##_neq, &&WAY##_gt, &&WAY##_lt
 
@@ -126,6 +128,25 @@ const double* operand_slot(int32_t operand) {
     double left = *--top;                                                          \
     ULVANE_FINISH(apply<OP>(left, acc, step->at), step->other);                    \
   }
+
+// The code of the grouped instructions whose second operator is OP, one per first operator.
+#define ULVANE_GROUPED_CASE(NAME, OP, FIRST_NAME, FIRST)                                  \
+  ULVANE_CASE(grouped_##NAME##_##FIRST_NAME, grouped(OP, FIRST)) {                        \
+    double right = apply<FIRST>(*step->left, *step->right, step->at);                    \
+    acc = apply<OP>(acc, right, step->other);                                            \
+  }                                                                                      \
+  ULVANE_NEXT;
+#define ULVANE_GROUPED_ARITHMETIC(NAME, OP)                   \
+  ULVANE_GROUPED_CASE(NAME, OP, plus, TOKEN_PLUS)             \
+  ULVANE_GROUPED_CASE(NAME, OP, minus, TOKEN_MINUS)           \
+  ULVANE_GROUPED_CASE(NAME, OP, star, TOKEN_STAR)             \
+  ULVANE_GROUPED_CASE(NAME, OP, slash, TOKEN_SLASH)
+#define ULVANE_GROUPED_COMPARISON(NAME, OP)
+// Their addresses, in the same order.
+#define ULVANE_GROUPED_ADDRESSES(NAME) \
+  &&grouped_##NAME##_plus, &&grouped_##NAME##_minus, &&grouped_##NAME##_star, &&grouped_##NAME##_slash
+#define ULVANE_GROUPED_ADDRESSES_ARITHMETIC(NAME) ULVANE_GROUPED_ADDRESSES(NAME),
+#define ULVANE_GROUPED_ADDRESSES_COMPARISON(NAME)
 
 #define ULVANE_COMPARISON(NAME, OP)                                             \
   ULVANE_CASE(test_two_##NAME, binary(OP, TEST_TWO)) ULVANE_TEST(compares<OP>(*step->left, *step->right));       \
@@ -149,9 +170,13 @@ template <bool want_truth>
 #define BINARY_WAY(id, label) ULVANE_OPERATORS(label),
 #define TEST_WAY(id, label) ULVANE_COMPARISONS(label),
 #include "values/instructions.def"
-  };
   // A pair is an expression's only step, which its statement computes (pair_value()).
-  static_assert(std::size(code) == PAIRS);
+#define PAIR(id, label) ULVANE_NO_PAIRS,
+#include "values/instructions.def"
+#define OPERATOR(token, label, kind) ULVANE_GROUPED_ADDRESSES_##kind(label)
+#include "values/instructions.def"
+  };
+  static_assert(std::size(code) == grouped(TOKEN_SLASH, TOKEN_SLASH) + 1);
 #endif
   double acc = 0.0;
   double* top = machine_stack.data();
@@ -188,6 +213,8 @@ template <bool want_truth>
 #define ULVANE_TESTS_COMPARISON(NAME, OP) ULVANE_COMPARISON(NAME, OP)
 #define OPERATOR(token, label, kind) ULVANE_TESTS_##kind(label, token)
 #include "values/instructions.def"
+#define OPERATOR(token, label, kind) ULVANE_GROUPED_##kind(label, token)
+#include "values/instructions.def"
   ULVANE_DISPATCH_END
 }
 
@@ -201,6 +228,13 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_TEST
 #undef ULVANE_OPERATORS
 #undef ULVANE_COMPARISONS
+#undef ULVANE_NO_PAIRS
+#undef ULVANE_GROUPED_CASE
+#undef ULVANE_GROUPED_ARITHMETIC
+#undef ULVANE_GROUPED_COMPARISON
+#undef ULVANE_GROUPED_ADDRESSES
+#undef ULVANE_GROUPED_ADDRESSES_ARITHMETIC
+#undef ULVANE_GROUPED_ADDRESSES_COMPARISON
 #undef ULVANE_BINARY
 #undef ULVANE_COMPARISON
 #undef ULVANE_TESTS_ARITHMETIC

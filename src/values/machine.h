@@ -58,7 +58,16 @@ constexpr int PAIRS = binary(TOKEN_LT, POPPED_END) + 1;
 constexpr int pair(int first, int second, Pair way) {
   return PAIRS + (way * PAIR_OPERATORS + (first - TOKEN_PLUS)) * PAIR_OPERATORS + (second - TOKEN_PLUS);
 }
-static_assert(pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) <= UINT8_MAX);
+
+// An arithmetic operator over the accumulator and another arithmetic operator between two
+// slots (GROUPED in instructions.def), numbered after the pairs: acc = acc second (*left
+// first *right).
+constexpr int ARITHMETIC_OPERATORS = TOKEN_SLASH - TOKEN_PLUS + 1;
+constexpr int GROUPS = pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) + 1;
+constexpr int grouped(int second, int first) {
+  return GROUPS + (second - TOKEN_PLUS) * ARITHMETIC_OPERATORS + (first - TOKEN_PLUS);
+}
+static_assert(grouped(TOKEN_SLASH, TOKEN_SLASH) <= UINT8_MAX);
 
 }  // namespace step_operations
 

@@ -16,11 +16,12 @@ constexpr int MAX_NAME = 64;     // bytes of a name field, terminator included
 constexpr int MAX_STRING = 1024;  // bytes of a string field, terminator included
 
 // A variable holds a number and a string side by side; is_string says which print shows.
+// is_string is beside the number, so that setting a number writes one cache line.
 struct Variable {
   char name[MAX_NAME];
   double number;
-  char string[MAX_STRING];
   int32_t is_string;
+  char string[MAX_STRING];
 };
 
 // Appended to by execute_var(), changed by assignment; never shrinks or reorders.
