@@ -8,16 +8,18 @@
 // the address (TEXT its Markdown in share.js's encoding). Each may end in &code=SCRIPT, the
 // learner's script in the same encoding, which a share link of an exercise carries.
 import { course } from './course.js';
-import { caseName, judge, parseExercise, showBlanks, withGivens } from './exercise.js';
+import { caseName, judge, MAX_OUTPUT, parseExercise, showBlanks, withGivens } from './exercise.js';
 import { inline, markdownToHtml } from './markdown.js';
 import { Runner } from './runner.js';
 import { decodeScript, encodeScript } from './share.js';
 import { recall, remember } from './storage.js';
 import { counted } from './values.js';
 
-// Each case stops past this many steps, or this much output: the course's scripts need far
-// less, so a case that gets there is in a loop that never ends (or prints in one).
-const LIMITS = { steps: 5_000_000, output: 1 << 20 };
+// Each case stops past this many steps, or past ulvane-check's bytes of standard output: the
+// course's scripts need far less, so a case that gets there is in a loop that never ends (or
+// prints in one). ulvane-check counts loop passes, a million, which the worker cannot: five
+// million steps are a million passes of a loop of four statements.
+const LIMITS = { steps: 5_000_000, output: MAX_OUTPUT };
 const PASSED = 'exercises passed';
 // Lines of a case's output shown at most: a run stopped by a limit printed far more.
 const SHOWN_LINES = 200;
@@ -183,8 +185,8 @@ export class Practice {
     this.clearResults();
     ui.pane.hidden = false;
     document.body.classList.add('exercise-open');
-    // The checker counts the given names as declared (checker.js).
-    this.problems.givens = exercise.givens[0] ?? null;
+    // The checker counts the given names as declared, and warns of one set before it is read.
+    this.problems.given = exercise.given;
     this.editor.text = code ?? recall(key) ?? exercise.start;
     // The address names the exercise; a reload then brings back the script kept, not the link's.
     history.replaceState(null, '', location.pathname + location.search + address);
@@ -196,7 +198,7 @@ export class Practice {
     if (!this.current) return;
     this.current = null;
     this.checks++;
-    this.problems.givens = null;
+    this.problems.given = null;
     this.ui.pane.hidden = true;
     document.body.classList.remove('exercise-open');
     if (location.hash) history.replaceState(null, '', location.pathname + location.search);
@@ -232,17 +234,19 @@ export class Practice {
   }
 
   // The expected output of every case: the expected blocks, or the solution's output on each
-  // case. Resolves to { outputs } or { error } when the exercise's own solution fails.
+  // case. Resolves to { outputs } or { error }, in ulvane-check's words, when the solution
+  // does not run cleanly or every case expects the same output.
   async expectedOutputs(exercise) {
-    if (exercise.solution === null) return { outputs: exercise.expected };
-    const outputs = [];
-    for (const [i, givens] of exercise.givens.entries()) {
+    const outputs = [...exercise.expected];
+    for (const [i, givens] of exercise.solution === null ? [] : exercise.givens.entries()) {
       const run = await this.runner.start(withGivens(exercise.solution, givens));
-      const verdict = judge(run.stdout, run);
-      if (!verdict.passed) return { error: `its solution fails case ${i + 1} (${caseName(givens)}): it ${verdict.why}` };
-      outputs.push(run.stdout);
+      const which = `the solution, on case ${i + 1} (${caseName(givens)}),`;
+      if (run.stopped === 'steps') return { error: `${which} does not stop` };
+      if (run.stopped === 'output') return { error: `${which} prints too much` };
+      if (run.status !== 0 || run.stderr !== '') return { error: `${which} does not run cleanly: ${run.stderr.replace(/\n$/, '')}` };
+      outputs.push(run.stdout.replace(/\r\n/g, '\n'));
     }
-    if (new Set(outputs).size < 2) return { error: 'all its cases expect the same output, so printing that one output would pass' };
+    if (new Set(outputs).size < 2) return { error: 'every case expects the same output, so printing it passes them all' };
     return { outputs };
   }
 
