@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI for the web playground: installs emscripten, Node.js and Chromium where missing, builds
-# the native binary and the page, then runs the page's tests in headless Chromium.
+# the native interpreter and checker (the tests compare the page with both) and the page, then
+# runs the page's tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +11,9 @@ apt_install emscripten node-acorn chromium
 command -v node >/dev/null || apt_install nodejs
 command -v npm >/dev/null || apt_install npm
 
-echo "== web playground: native binary and page =="
+echo "== web playground: native interpreter, checker and page =="
 cmake -S . -B build
-cmake --build build -j2 --target ulvane
+cmake --build build -j2 --target ulvane ulvane-check
 cmake --build build --target web
 
 echo "== web playground: tests in headless Chromium =="

@@ -37,7 +37,7 @@ execute_process(
   COMMAND "${CMAKE_COMMAND}" --build "${wasm_dir}" --target ulvane ulvane-check --parallel 2
   COMMAND_ERROR_IS_FATAL ANY)
 
-# The examples menu is built here, at build time, from whatever examples/*.ulv holds now.
+# The examples and exercises menus are built here, at build time, from examples/ and exercises/.
 execute_process(
   COMMAND "${NODE}" "${SOURCE_DIR}/web/tools/assemble.mjs"
           "${SOURCE_DIR}" "${wasm_dir}" "${page_dir}"

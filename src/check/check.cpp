@@ -300,9 +300,10 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes) {
   return problems;
 }
 
-std::vector<Problem> check_exercise_script(const char* source, const std::vector<std::string>& given_names) {
+std::vector<Problem> check_exercise_script(const char* source, const std::vector<std::string>& given_names,
+                                          const FixRequest& fixes) {
   given = given_names;
-  std::vector<Problem> problems = check_script(source);
+  std::vector<Problem> problems = check_script(source, fixes);
   given.clear();
   return problems;
 }

@@ -50,9 +50,11 @@ std::vector<Problem> check_script(const char* source, const FixRequest& fixes = 
 
 // The problems of a script checked as an exercise's case runs it: the given names count as
 // declared before its first token, and a script that sets one before reading it is warned
-// (given-lost). Used by ulvane-check --exercise; the playground's checker may call it with the
-// names of the exercise's givens (exercise/exercise.h, given_names()).
-std::vector<Problem> check_exercise_script(const char* source, const std::vector<std::string>& given);
+// (given-lost). Used by ulvane-check --exercise and by the playground's checker while an
+// exercise is open, with the names of the exercise's givens (exercise/exercise.h,
+// given_names()); fixes as check_script()'s.
+std::vector<Problem> check_exercise_script(const char* source, const std::vector<std::string>& given,
+                                           const FixRequest& fixes = {});
 
 // A name in a script: the bytes it stands at in the text as given, and whether a var
 // declares it there.

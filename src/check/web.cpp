@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,14 +97,10 @@ ulvane::FixRequest fixes_asked(const char* code, const char* message, bool every
   return fixes;
 }
 
-}  // namespace
-
-// The problems of source, with the proven fixes fixes_asked() says.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source, const char* code,
-                                                              const char* message, int every_fix) {
-  ulvane::FixRequest fixes = fixes_asked(code, message, every_fix != 0);
+// problems, found in source, as the JSON array the page reads, in result.
+const char* problems_json(const char* source, const std::vector<ulvane::Problem>& problems) {
   result = "[";
-  for (const ulvane::Problem& problem : ulvane::check_script(source, fixes)) {
+  for (const ulvane::Problem& problem : problems) {
     if (result.size() > 1) result += ',';
     result += "{\"line\":" + std::to_string(problem.line) + ",\"column\":" + std::to_string(problem.column) +
               ",\"severity\":\"" + SEVERITIES[problem.severity] + "\",\"message\":";
@@ -125,6 +122,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source
   }
   result += ']';
   return result.c_str();
+}
+
+}  // namespace
+
+// The problems of source, with the proven fixes fixes_asked() says.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_json(const char* source, const char* code,
+                                                              const char* message, int every_fix) {
+  return problems_json(source, ulvane::check_script(source, fixes_asked(code, message, every_fix != 0)));
+}
+
+// The problems of source as an exercise's case runs it, the names of given (one a line, those
+// the exercise's givens declare) counted as declared before its first token; as
+// ulvane_check_json() otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ulvane_check_exercise_json(const char* source, const char* given,
+                                                                       const char* code, const char* message,
+                                                                       int every_fix) {
+  std::vector<std::string> names;
+  for (const char* at = given; *at != '\0';) {
+    const char* end = std::strchr(at, '\n');
+    if (end == nullptr) end = at + std::strlen(at);
+    if (end > at) names.emplace_back(at, end);
+    at = *end == '\0' ? end : end + 1;
+  }
+  return problems_json(source,
+                       ulvane::check_exercise_script(source, names, fixes_asked(code, message, every_fix != 0)));
 }
 
 // The script's tokens as the lexer makes them, for the page, as one array of 32-bit integers

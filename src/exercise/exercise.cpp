@@ -178,11 +178,22 @@ bool given_names(const std::string& line, std::vector<std::string>& names, std::
   return true;
 }
 
+// Where the declaration that starts at `at` ends: its ';' (a ';' within a string is part
+// of the string), or the end of the line.
+static size_t declaration_end(const std::string& line, size_t at) {
+  bool quoted = false;
+  for (; at < line.size(); ++at) {
+    if (quoted && line[at] == '\\' && at + 1 < line.size()) ++at;
+    else if (line[at] == '"') quoted = !quoted;
+    else if (line[at] == ';' && !quoted) return at;
+  }
+  return line.size();
+}
+
 std::string givens_label(const std::string& line) {
   std::string label;
   for (size_t at = 0; at < line.size();) {
-    size_t end = line.find(';', at);
-    if (end == std::string::npos) end = line.size();
+    size_t end = declaration_end(line, at);
     std::string_view declaration = trimmed(std::string_view(line).substr(at, end - at));
     if (declaration.substr(0, 4) == "var ") declaration = trimmed(declaration.substr(4));
     if (!declaration.empty()) label.append(label.empty() ? "" : ", ").append(declaration);

@@ -13,6 +13,8 @@ import { StepMode } from './stepmode.js';
 import { fillNote, loopAround, markedPlace } from './afterrun.js';
 import { offsetOf } from './explain.js';
 import { counted, exponentNote, grouped } from './values.js';
+import { recall, remember } from './storage.js';
+import { Practice } from './practice.js';
 
 const ERROR_LINE = /^\[Error at line (-?\d+)\]/m;
 // Standard output kept for Step mode; output past it is shown while recording, not when stepping.
@@ -62,25 +64,9 @@ const ui = {
 };
 
 // The script in the editor is kept in the browser's storage after every change, so that a
-// reload does not lose a learner's work. The key names this copy of the page: the origin may
-// hold other sites and other copies. Storage may be turned off or full; the page works without.
-const STORED_SCRIPT = `ulvane-playground ${location.pathname} script`;
-
-function keepScript(text) {
-  try {
-    localStorage.setItem(STORED_SCRIPT, text);
-  } catch {
-    // Not kept: a reload starts from the default example.
-  }
-}
-
-function keptScript() {
-  try {
-    return localStorage.getItem(STORED_SCRIPT);
-  } catch {
-    return null;
-  }
-}
+// reload does not lose a learner's work; an exercise's script is kept apart (practice.js).
+const keepScript = (text) => remember('script', text);
+const keptScript = () => recall('script');
 
 // The script's tokens, from the lexer in the checker's WebAssembly build, for the highlighting,
 // the error line and Step mode.
@@ -96,12 +82,33 @@ const editor = new Editor($('editor'), tokenSource, () => {
   fillNote(ui.runNote, []);
   ui.numberNote.hidden = true;
   explanation.hide();
-  keepScript(editor.text);
+  if (!practice.keep(editor.text)) keepScript(editor.text);
   if (editor.text !== replaced?.example) hideRestore();
   problems.checkSoon();
 });
 
 const problems = new Problems(editor, { box: $('problems'), title: $('problems-title'), list: $('problems-list') });
+const practice = new Practice({
+  menu: $('exercise-menu'),
+  file: $('exercise-file'),
+  pane: $('exercise'),
+  title: $('exercise-title'),
+  close: $('exercise-close'),
+  faults: $('exercise-faults'),
+  task: $('exercise-task'),
+  check: $('exercise-check'),
+  hint: $('exercise-hint'),
+  restart: $('exercise-restart'),
+  hintCount: $('exercise-hint-count'),
+  hints: $('exercise-hints'),
+  verdict: $('exercise-verdict'),
+  results: $('exercise-results'),
+  showSolution: $('exercise-show-solution'),
+  solutionBox: $('exercise-solution-box'),
+  solution: $('exercise-solution'),
+}, editor, problems, () => {
+  editor.text = keptScript() ?? '';
+});
 const explanation = new Explanation({
   box: $('explain'),
   meaning: $('explain-meaning'),
@@ -413,7 +420,8 @@ function loadExample(name) {
 }
 
 async function share() {
-  const url = location.origin + location.pathname + location.search + fragmentFor(editor.text);
+  const fragment = practice.fragment(editor.text) ?? fragmentFor(editor.text);
+  const url = location.origin + location.pathname + location.search + fragment;
   history.replaceState(null, '', url);
   ui.shareLink.value = url;
   ui.shareRow.hidden = false;
@@ -426,10 +434,13 @@ async function share() {
   }
 }
 
-// A script in the address wins over the default example; returns whether there was one.
+// A script or an exercise in the address wins over the default example; returns whether
+// there was one.
 function loadFromAddress() {
+  if (practice.openAt(location.hash)) return true;
   const script = scriptFromFragment(location.hash);
   if (script === null) return false;
+  practice.close();
   editor.text = script;
   ui.examples.value = '';
   return true;
@@ -437,6 +448,7 @@ function loadFromAddress() {
 
 for (const { name } of examples) ui.examples.add(new Option(name, name));
 ui.examples.addEventListener('change', () => {
+  practice.close();
   // Only a script of one's own is offered back: an example can be chosen again.
   const own = editor.text.trim() !== '' && !examples.some((e) => e.text === editor.text) ? editor.text : null;
   loadExample(ui.examples.value);

@@ -29,6 +29,9 @@ export class Problems {
       else this.show(data);
     };
     this.asked = 0;
+    // The names an exercise's givens declare while one is open (practice.js): the checker
+    // counts them as declared.
+    this.given = null;
   }
 
   // The problems of script, whenever the checker has read it, with the proven fix of the
@@ -37,8 +40,13 @@ export class Problems {
     const id = `run-${++this.asked}`;
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
-      this.checker.postMessage({ id, script, code, message });
+      this.checker.postMessage({ id, script, code, message, given: this.givenList() });
     });
+  }
+
+  // The given names as the checker takes them, one a line, or null.
+  givenList() {
+    return this.given && this.given.join('\n');
   }
 
   // Checks the script once typing pauses; the problems listed were those of the text before
@@ -48,7 +56,7 @@ export class Problems {
     clearTimeout(this.timer);
     this.timer = setTimeout(() => {
       this.checked = this.editor.text;
-      this.checker.postMessage({ id: ++this.id, script: this.checked, fixes: true });
+      this.checker.postMessage({ id: ++this.id, script: this.checked, fixes: true, given: this.givenList() });
     }, CHECK_PAUSE_MS);
   }
 

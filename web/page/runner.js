@@ -6,7 +6,8 @@
 export class Runner {
   // handlers: output(fd, bytes), steps(count) while a run is recorded, record(record),
   // position({ token, line, tokens }) now and then, where the run is (see worker.js),
-  // exit(status, code) with the code of the error the run stopped with, or null; failed(message).
+  // exit(status, code) with the code of the error the run stopped with, or null; failed(message);
+// limit(which), 'steps' or 'output', when a run with limits reached one (see worker.js).
   constructor(workerUrl, handlers) {
     this.workerUrl = workerUrl;
     this.handlers = handlers;
@@ -28,8 +29,8 @@ export class Runner {
     return this.current !== null;
   }
 
-  // record: whether the run is recorded for Step mode.
-  run(script, record = false) {
+  // record: whether the run is recorded for Step mode; limits: { steps, output } or null.
+  run(script, record = false, limits = null) {
     this.stop();
     const worker = this.spare ?? this.spawn();
     this.spare = null;
@@ -42,9 +43,10 @@ export class Runner {
       else if (data.type === 'steps') this.handlers.steps(data.steps);
       else if (data.type === 'position') this.handlers.position?.(data);
       else if (data.type === 'exit') this.finish('exit', data.status, data.code);
+      else if (data.type === 'limit') this.finish('limit', data.limit);
       else this.finish('failed', data.message);
     };
-    worker.postMessage({ script, record });
+    worker.postMessage({ script, record, limits });
   }
 
   // Ends the run in progress, if any; returns whether there was one.

@@ -13,6 +13,22 @@ const SCRIPT_PATH = 'script.ulv';
 const WINDOW_MS = 25;
 const BATCH_BYTES = 1 << 17;
 
+// A run may come with limits, { steps, output }: past that many steps or bytes of standard
+// output it is stopped, and the page told which limit it reached (an exercise's cases have
+// them, so that a loop that never ends fails its case rather than hanging the check). The
+// interpreter calls checkHeld() every STEPS_PER_CHECK steps (src/driver/trace.cpp).
+const STEPS_PER_CHECK = 1024;
+let limits = null;
+let steps = 0;
+
+// Thrown out of the interpreter when a run reaches a limit: it unwinds callMain, and the
+// worker, whose interpreter is left mid-run, is never used again.
+class LimitReached {
+  constructor(limit) {
+    this.limit = limit;
+  }
+}
+
 // Per file descriptor (1, 2): the bytes written and not yet sent, and how many there are.
 const held = { 1: new Uint8Array(1 << 16), 2: new Uint8Array(1 << 10) };
 const heldLength = { 1: 0, 2: 0 };
@@ -31,6 +47,7 @@ function hold(fd, bytes) {
   heldLength[fd] = length;
   // The record counts standard output's bytes as they are written, not as they are sent.
   if (fd === 1 && module) module.outputBytes += bytes.length;
+  if (fd === 1 && limits && module.outputBytes > limits.output) throw new LimitReached('output');
 }
 
 function sendHeld() {
@@ -65,6 +82,8 @@ const POSITION_MS = 200;
 let positionSent = -Infinity;
 
 function checkHeld(token, line, tokens) {
+  steps += STEPS_PER_CHECK;
+  if (limits && steps > limits.steps) throw new LimitReached('steps');
   const now = performance.now();
   if (heldLength[1] + heldLength[2] > 0 && now - lastSent >= WINDOW_MS) sendHeld();
   if (token !== undefined && now - positionSent >= POSITION_MS) {
@@ -165,6 +184,7 @@ self.onmessage = async (event) => {
   }
   module.FS.writeFile(SCRIPT_PATH, event.data.script);
   module.outputBytes = 0;
+  limits = event.data.limits ?? null;
   // The interpreter hands over the code of the error it stops with (src/driver/trace.cpp).
   module.errorCode = null;
   module.checkOutput = checkHeld;
@@ -184,6 +204,7 @@ self.onmessage = async (event) => {
     postMessage({ type: 'exit', status, code: module.errorCode });
   } catch (error) {
     sendHeld();
-    postMessage({ type: 'failed', message: `The interpreter stopped: ${error}` });
+    if (error instanceof LimitReached) postMessage({ type: 'limit', limit: error.limit });
+    else postMessage({ type: 'failed', message: `The interpreter stopped: ${error}` });
   }
 };

@@ -1,13 +1,14 @@
 // Assembles the web playground: copies the page and the WebAssembly build into the output
-// folder, writes examples.js from the repository's examples/*.ulv, guide.html from the
+// folder, writes examples.js from the repository's examples/*.ulv, course.js from its
+// exercises/*.md (the Exercises menu's index, each exercise with its text), guide.html from the
 // language guide and diagnostics.js from the table of diagnostics and their explanations, and stamps the
 // offline service worker with the list of files and a version that changes with their content.
 // Usage: node assemble.mjs SOURCE_DIR WASM_DIR OUT_DIR
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { readDiagnostics, readTable } from './diagnostics.mjs';
-import { contentsHtml, inline, markdownToHtml } from './markdown.mjs';
+import { contentsHtml, inline, markdownToHtml } from '../page/markdown.js';
 
 const [sourceDir, wasmDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -30,17 +31,27 @@ for (const name of ['ulvane.js', 'ulvane.wasm', 'ulvane-check.js', 'ulvane-check
   files.push(name);
 }
 
-const examplesDir = join(sourceDir, 'examples');
-const examples = readdirSync(examplesDir)
-  .filter((name) => name.endsWith('.ulv'))
-  .sort()
-  .map((name) => ({ name, text: readFileSync(join(examplesDir, name), 'utf8') }));
-writeFileSync(
-  join(outDir, 'examples.js'),
-  '// Generated from examples/*.ulv when the page was built.\n' +
-    `export const examples = ${JSON.stringify(examples, null, 2)};\n`,
-);
-files.push('examples.js');
+// Writes OUT_DIR/file as a module exporting `name`: the files of SOURCE_DIR/dir whose names end
+// in suffix, in the order of their names, each as { name, text } (name without the suffix
+// when drop is set). A folder that is not there gives an empty list.
+function bundle(file, name, dir, suffix, drop = false) {
+  const from = join(sourceDir, dir);
+  const list = (existsSync(from) ? readdirSync(from) : [])
+    .filter((entry) => entry.endsWith(suffix))
+    .sort()
+    .map((entry) => ({ name: drop ? entry.slice(0, -suffix.length) : entry, text: readFileSync(join(from, entry), 'utf8') }));
+  writeFileSync(
+    join(outDir, file),
+    `// Generated from ${dir}/*${suffix} when the page was built.\n` +
+      `export const ${name} = ${JSON.stringify(list, null, 2)};\n`,
+  );
+  files.push(file);
+}
+
+// The examples menu and the Exercises menu are built here, at build time, from whatever
+// examples/*.ulv and exercises/*.md hold now.
+bundle('examples.js', 'examples', 'examples', '.ulv');
+bundle('course.js', 'course', 'exercises', '.md', true);
 
 // The guide, in the page's styles, with a way back to the playground and a table of contents
 // of its sections before the first of them.

@@ -1,4 +1,5 @@
-// Turns the language guide (docs/language.md) into the playground's guide page. It reads the
+// Turns the language guide (docs/language.md) into the playground's guide page, and an
+// exercise's task into the HTML the playground shows beside the editor (practice.js). It reads the
 // Markdown the guide is written in and no more: headings, paragraphs, fenced code, tables,
 // lists, inline code, bold and links. Headings get the ids GitHub gives them, so that the
 // guide's own links to its sections work on the page too. A script block and the output and
