@@ -19,7 +19,7 @@ import { counted } from './values.js';
 // course's scripts need far less, so a case that gets there is in a loop that never ends (or
 // prints in one). ulvane-check counts loop passes, a million, which the worker cannot: five
 // million steps are a million passes of a loop of four statements.
-const LIMITS = { steps: 5_000_000, output: MAX_OUTPUT };
+const LIMITS = { steps: 1_000_000, output: MAX_OUTPUT };
 const PASSED = 'exercises passed';
 // Lines of a case's output shown at most: a run stopped by a limit printed far more.
 const SHOWN_LINES = 200;

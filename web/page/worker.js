@@ -16,7 +16,8 @@ const BATCH_BYTES = 1 << 17;
 // A run may come with limits, { steps, output }: past that many steps or bytes of standard
 // output it is stopped, and the page told which limit it reached (an exercise's cases have
 // them, so that a loop that never ends fails its case rather than hanging the check). The
-// interpreter calls checkHeld() every STEPS_PER_CHECK steps (src/driver/trace.cpp).
+// interpreter calls checkHeld() every STEPS_PER_CHECK steps (src/driver/trace.cpp): in a run
+// that is not recorded a step is a loop's pass or a statement outside loops.
 const STEPS_PER_CHECK = 1024;
 let limits = null;
 let steps = 0;
