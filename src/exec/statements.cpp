@@ -31,7 +31,7 @@ static void write_out(PrintLine& line) {
   line.length = 0;
 }
 
-static void append(PrintLine& line, const char* text, size_t length) {
+[[gnu::noinline]] static void append_long(PrintLine& line, const char* text, size_t length) {
   if (line.length + length > sizeof line.text) {
     write_out(line);
     if (length > sizeof line.text) {
@@ -41,6 +41,23 @@ static void append(PrintLine& line, const char* text, size_t length) {
   }
   std::memcpy(line.text + line.length, text, length);
   line.length += length;
+}
+
+// Most of what a print gathers is a blank, a word or a short number: those few bytes are
+// copied here, byte by byte, rather than by a call to the library's copy.
+[[gnu::always_inline]] inline static void append(PrintLine& line, const char* text, size_t length) {
+  if (length > 16 || line.length + length > sizeof line.text) {
+    append_long(line, text, length);
+    return;
+  }
+  char* to = line.text + line.length;
+  for (size_t i = 0; i < length; ++i) to[i] = text[i];
+  line.length += length;
+}
+
+[[gnu::always_inline]] inline static void append_char(PrintLine& line, char c) {
+  if (line.length == sizeof line.text) write_out(line);
+  line.text[line.length++] = c;
 }
 
 static void append_text(PrintLine& line, std::string_view text) { append(line, text.data(), text.size()); }
@@ -134,7 +151,7 @@ static void print_argument(PrintLine& line, int32_t at, const Variable* variable
     newline = false;
     return;
   }
-  if (!first) append(line, " ", 1);
+  if (!first) append_char(line, ' ');
   if (!variable) {
     append_text(line, text);
   } else if (variable->is_string) {
@@ -149,7 +166,7 @@ static void print_argument(PrintLine& line, int32_t at, const Variable* variable
 // page at its next check (driver/trace.cpp), before an error and at the end: a line at a time
 // through the page's worker took ten times as long as the rest of a print.
 static void finish_print(PrintLine& line, bool newline) {
-  if (newline) append(line, "\n", 1);
+  if (newline) append_char(line, '\n');
   write_out(line);
 #ifdef ULVANE_TRACE
   if (!recording) return;
