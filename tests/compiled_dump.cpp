@@ -130,6 +130,14 @@ void print_instructions(int32_t first) {
       }
       tests = way >= TEST_TWO && way <= TEST_POPPED;
       ends = way >= TWO_END;
+    } else if (operation >= TEST_GROUPS) {
+      int group = operation - TEST_GROUPS;
+      line.add(GROUPED_NAMES[1]);
+      line.add(OPERATOR_NAMES[TOKEN_EQ - TOKEN_PLUS + group / PAIR_OPERATORS]);
+      line.add(OPERATOR_NAMES[group % PAIR_OPERATORS]);
+      line.add(slot_text(step.left));
+      line.add(slot_text(step.right));
+      tests = true;
     } else if (operation >= GROUPS) {
       int group = operation - GROUPS;
       line.add(GROUPED_NAMES[0]);

@@ -131,6 +131,16 @@ static void value_of(Piece& piece) {
   piece = {};
 }
 
+// Where the comparison step at `test`, the last one written, compares the pushed left side
+// with a right side that is one "+", "-" or "*" between two slots, right after the push:
+// that operator, which a grouped test computes with the comparison; else 0.
+static int grouped_test_operand(int32_t test) {
+  if (test != written - 1 || test < 2 || steps[test - 2].operation != PUSH) return 0;
+  int operation = steps[test - 1].operation;
+  if (operation < binary(TOKEN_PLUS, TWO) || operation > binary(TOKEN_STAR, TWO)) return 0;
+  return operation - binary(TOKEN_PLUS, TWO) + TOKEN_PLUS;
+}
+
 // The piece as exits: a test of its slot, its comparison or its value.
 static void exits_of(Piece& piece) {
   static constexpr double zero = 0.0;
@@ -147,7 +157,14 @@ static void exits_of(Piece& piece) {
     Step& step = steps[test];
     int way = (step.operation - BINARY) / OPERATORS;
     int op = (step.operation - BINARY) % OPERATORS + TOKEN_PLUS;
-    if (way == TWO) {
+    int first = way == POPPED ? grouped_test_operand(test) : 0;
+    if (first != 0) {
+      // The left side pushed, then "+", "-" or "*" between two slots: one test, no stack.
+      Step inner = steps[test - 1];
+      test -= 2;
+      written = test + 1;
+      steps[test] = {inner.left, inner.right, 0, 0, static_cast<uint8_t>(test_grouped(op, first))};
+    } else if (way == TWO) {
       step.operation = op == TOKEN_EQ || op == TOKEN_NEQ ? TEST_EQUAL : TEST_LESS;
       if (op == TOKEN_NEQ) swapped = !swapped;
       if (op == TOKEN_GT) std::swap(step.left, step.right);

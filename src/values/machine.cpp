@@ -142,6 +142,18 @@ const double* operand_slot(int32_t operand) {
   ULVANE_GROUPED_CASE(NAME, OP, star, TOKEN_STAR)             \
   ULVANE_GROUPED_CASE(NAME, OP, slash, TOKEN_SLASH)
 #define ULVANE_GROUPED_COMPARISON(NAME, OP)
+// The grouped tests whose comparison is OP, one per first operator.
+#define ULVANE_TEST_GROUPED_CASE(NAME, OP, FIRST_NAME, FIRST)                               \
+  ULVANE_CASE(test_grouped_##NAME##_##FIRST_NAME, test_grouped(OP, FIRST))                 \
+  ULVANE_TEST(compares<OP>(acc, apply<FIRST>(*step->left, *step->right, 0)));
+#define ULVANE_TEST_GROUPED_COMPARISON(NAME, OP)                    \
+  ULVANE_TEST_GROUPED_CASE(NAME, OP, plus, TOKEN_PLUS)              \
+  ULVANE_TEST_GROUPED_CASE(NAME, OP, minus, TOKEN_MINUS)            \
+  ULVANE_TEST_GROUPED_CASE(NAME, OP, star, TOKEN_STAR)
+#define ULVANE_TEST_GROUPED_ARITHMETIC(NAME, OP)
+#define ULVANE_TEST_GROUPED_ADDRESSES_COMPARISON(NAME) \
+  &&test_grouped_##NAME##_plus, &&test_grouped_##NAME##_minus, &&test_grouped_##NAME##_star,
+#define ULVANE_TEST_GROUPED_ADDRESSES_ARITHMETIC(NAME)
 // Their addresses, in the same order.
 #define ULVANE_GROUPED_ADDRESSES(NAME) \
   &&grouped_##NAME##_plus, &&grouped_##NAME##_minus, &&grouped_##NAME##_star, &&grouped_##NAME##_slash
@@ -175,8 +187,10 @@ template <bool want_truth>
 #include "values/instructions.def"
 #define OPERATOR(token, label, kind) ULVANE_GROUPED_ADDRESSES_##kind(label)
 #include "values/instructions.def"
+#define OPERATOR(token, label, kind) ULVANE_TEST_GROUPED_ADDRESSES_##kind(label)
+#include "values/instructions.def"
   };
-  static_assert(std::size(code) == grouped(TOKEN_SLASH, TOKEN_SLASH) + 1);
+  static_assert(std::size(code) == test_grouped(TOKEN_LT, TOKEN_STAR) + 1);
 #endif
   double acc = 0.0;
   double* top = machine_stack.data();
@@ -215,6 +229,8 @@ template <bool want_truth>
 #include "values/instructions.def"
 #define OPERATOR(token, label, kind) ULVANE_GROUPED_##kind(label, token)
 #include "values/instructions.def"
+#define OPERATOR(token, label, kind) ULVANE_TEST_GROUPED_##kind(label, token)
+#include "values/instructions.def"
   ULVANE_DISPATCH_END
 }
 
@@ -235,6 +251,11 @@ bool steps_hold_from(const Step* step) { return run_from<true>(0, step); }
 #undef ULVANE_GROUPED_ADDRESSES
 #undef ULVANE_GROUPED_ADDRESSES_ARITHMETIC
 #undef ULVANE_GROUPED_ADDRESSES_COMPARISON
+#undef ULVANE_TEST_GROUPED_CASE
+#undef ULVANE_TEST_GROUPED_COMPARISON
+#undef ULVANE_TEST_GROUPED_ARITHMETIC
+#undef ULVANE_TEST_GROUPED_ADDRESSES_COMPARISON
+#undef ULVANE_TEST_GROUPED_ADDRESSES_ARITHMETIC
 #undef ULVANE_BINARY
 #undef ULVANE_COMPARISON
 #undef ULVANE_TESTS_ARITHMETIC

@@ -67,7 +67,14 @@ constexpr int GROUPS = pair(TOKEN_STAR, TOKEN_STAR, PAIR_REVERSED) + 1;
 constexpr int grouped(int second, int first) {
   return GROUPS + (second - TOKEN_PLUS) * ARITHMETIC_OPERATORS + (first - TOKEN_PLUS);
 }
-static_assert(grouped(TOKEN_SLASH, TOKEN_SLASH) <= UINT8_MAX);
+
+// A comparison of the accumulator with "+", "-" or "*" between two slots, as a test
+// (TEST_GROUPED), numbered after the grouped instructions: *left first *right cannot fail.
+constexpr int TEST_GROUPS = grouped(TOKEN_SLASH, TOKEN_SLASH) + 1;
+constexpr int test_grouped(int comparison, int first) {
+  return TEST_GROUPS + (comparison - TOKEN_EQ) * PAIR_OPERATORS + (first - TOKEN_PLUS);
+}
+static_assert(test_grouped(TOKEN_LT, TOKEN_STAR) <= UINT8_MAX);
 
 }  // namespace step_operations
 
