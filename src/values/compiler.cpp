@@ -487,6 +487,13 @@ static ExpressionForm form_of(int32_t at, int32_t end) {
       token_levels[at + 1] >= LEVEL_COMPARISON) {
     return static_cast<ExpressionForm>(FORM_ADD + token_types[at + 1] - TOKEN_PLUS);
   }
+  // "!" before a comparison of two operands in parentheses, "<" or ">": the language has no
+  // ">=" or "<=", so scripts say them so.
+  if (length == 6 && token_types[at] == TOKEN_NOT && token_types[at + 1] == TOKEN_LPAREN &&
+      token_types[at + 5] == TOKEN_RPAREN && operand_slot(at + 2) && operand_slot(at + 4)) {
+    if (token_types[at + 3] == TOKEN_LT) return FORM_AT_LEAST;
+    if (token_types[at + 3] == TOKEN_GT) return FORM_AT_MOST;
+  }
   return compile(at, end);
 }
 

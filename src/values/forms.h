@@ -8,7 +8,8 @@
 // out:
 //   - the rules: the first reading of everything, and whatever has no form;
 //   - short forms, computed at the caller: one number or name, one with "!" or "-" before
-//     it, or two around one arithmetic or comparison operator (below);
+//     it, two around one arithmetic or comparison operator, or "!" before two around "<" or
+//     ">" in parentheses (below);
 //   - compiled, for every other expression: instructions for a small virtual machine
 //     (instructions.def lists them), the operations of the rules in the order the rules
 //     carry them out ("steps" in the code: one Step is one instruction). Three forms say how
@@ -153,11 +154,11 @@ inline constexpr int32_t form_lengths[FORM_COUNT] = {
 #include "values/instructions.def"
 };
 
-constexpr bool is_short(ExpressionForm form) { return form >= FORM_OPERAND && form <= FORM_LESS; }
+constexpr bool is_short(ExpressionForm form) { return form >= FORM_OPERAND && form <= FORM_AT_MOST; }
 
 // The short forms whose truth short_truth() computes as a branch.
 constexpr bool has_short_truth(ExpressionForm form) {
-  return form == FORM_OPERAND || form == FORM_NOT || (form >= FORM_EQUAL && form <= FORM_LESS);
+  return form == FORM_OPERAND || form == FORM_NOT || (form >= FORM_EQUAL && form <= FORM_AT_MOST);
 }
 
 // Whether the expression of short form `form` at index `at` divides by zero: the rules then
@@ -191,6 +192,10 @@ constexpr bool has_short_truth(ExpressionForm form) {
       return *operand_slots[at] != *operand_slots[at + 2] ? 1.0 : 0.0;
     case FORM_GREATER:
       return *operand_slots[at] > *operand_slots[at + 2] ? 1.0 : 0.0;
+    case FORM_AT_LEAST:
+      return *operand_slots[at + 2] < *operand_slots[at + 4] ? 0.0 : 1.0;
+    case FORM_AT_MOST:
+      return *operand_slots[at + 2] > *operand_slots[at + 4] ? 0.0 : 1.0;
     default:
       return *operand_slots[at] < *operand_slots[at + 2] ? 1.0 : 0.0;
   }
@@ -210,6 +215,10 @@ constexpr bool has_short_truth(ExpressionForm form) {
       return *operand_slots[at] != *operand_slots[at + 2];
     case FORM_GREATER:
       return *operand_slots[at] > *operand_slots[at + 2];
+    case FORM_AT_LEAST:
+      return !(*operand_slots[at + 2] < *operand_slots[at + 4]);
+    case FORM_AT_MOST:
+      return !(*operand_slots[at + 2] > *operand_slots[at + 4]);
     default:
       return *operand_slots[at] < *operand_slots[at + 2];
   }
