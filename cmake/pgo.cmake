@@ -66,6 +66,7 @@ if(ULVANE_PGO)
   endforeach()
 endif()
 
+
 # The machine's instructions are taken on a profile like the rest, but which of them a script
 # uses depends on how it writes its expressions, and one the training scripts rarely run would
 # be laid out as cold code. Their routine is compiled without the profile's counts, so that

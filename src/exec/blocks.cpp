@@ -357,9 +357,6 @@ template <bool traced>
   // The reference build records nothing, LOOP_CLOSE included.
   bool closed = recorded_forms && partners[body_start - 1] >= 0;
   if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
-#if ULVANE_THREADED_BODIES
-  if (closed) return run_closed_passes(condition_start, body_start);
-#endif
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
     // The closing "}" is never taken; in a body left open, body_end is the end token's
     // index, so a statement that would start on the script's last token does not run and
@@ -378,7 +375,16 @@ template <bool traced>
   return true;
 }
 
-static bool run_passes(int32_t condition_start, int32_t body_start, int32_t body_end) {
+// Where the threaded code runs a closed body, it is called straight from here: a loop
+// entered again and again (the inner loop of two) then takes one call to start, not two.
+[[gnu::always_inline]] inline static bool run_passes(int32_t condition_start, int32_t body_start,
+                                                     int32_t body_end) {
+#if ULVANE_THREADED_BODIES
+  if (recorded_forms && partners[body_start - 1] >= 0) {
+    statement_forms[body_end - 1] = LOOP_CLOSE;
+    return run_closed_passes(condition_start, body_start);
+  }
+#endif
 #ifdef ULVANE_TRACE
   if (recording) return run_passes_of<true>(condition_start, body_start, body_end);
 #endif
