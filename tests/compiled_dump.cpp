@@ -153,6 +153,12 @@ void print_instructions(int32_t first) {
       line.add(slot_text(step.left));
       line.add(slot_text(step.right));
       line.add(slot_text(value_tables.steps[i + 1].left));
+      if (static_cast<ExpressionForm>(value_tables.expression_forms[first]) == FORM_PAIR_TEST) {
+        line.add("then");
+        line.add(OPERATOR_NAMES[TOKEN_EQ - TOKEN_PLUS + step.at / 2]);
+        line.add(step.at % 2 ? "reversed" : "operand");
+        line.add(slot_text(value_tables.steps[i + 1].right));
+      }
       ends = true;
     }
     if (tests) {
@@ -190,7 +196,9 @@ int main(int argc, char** argv) {
       std::string text = tokens_text(at, end);
       if (text.size() > 60) text.replace(28, text.size() - 56, " ... ");
       std::printf("%d: %s [%s]\n", token_lines[at], text.c_str(), form_names[form]);
-      if (form == FORM_STEPS || form == FORM_TEST || form == FORM_PAIR) print_instructions(at);
+      if (form == FORM_STEPS || form == FORM_TEST || form == FORM_PAIR || form == FORM_PAIR_TEST) {
+        print_instructions(at);
+      }
     }
   }
   for (int32_t at = 0; at < token_count; ++at) {

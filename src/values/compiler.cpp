@@ -437,6 +437,37 @@ static bool join_pair(int32_t at) {
   return true;
 }
 
+// The three steps of an expression from `at` on, two that join as a pair (join_pair()) and a
+// comparison of their value with one slot, become the pair, the slot kept in the `right` of
+// the step after it and the comparison in its `at`; the expression is then of FORM_PAIR_TEST,
+// tested by its statement: the rounding of a number by adding and taking away 2^52, then
+// comparing, is written so.
+static bool join_pair_test(int32_t at) {
+  if (written - at != 3) return false;
+  Step comparison = steps[written - 1];
+  int op, way;
+  if (!binary_step(comparison, op, way) || op < TOKEN_EQ) return false;
+  if (way != OPERAND && way != REVERSED) return false;
+  const double* operand = way == OPERAND ? comparison.right : comparison.left;
+  Step& last = steps[written - 2];
+  int last_op, last_way;
+  if (!binary_step(last, last_op, last_way) || (last_way != OPERAND && last_way != REVERSED)) {
+    return false;
+  }
+  // The pair's last step as its end, as join_pair() wants it.
+  last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
+  last.other = expression_ends[at];
+  written -= 1;
+  if (!join_pair(at)) {
+    last.operation = static_cast<uint8_t>(last.operation - (TWO_END - TWO) * OPERATORS);
+    written += 1;
+    return false;
+  }
+  steps[at].at = (op - TOKEN_EQ) * 2 + (way == REVERSED ? 1 : 0);
+  steps[at + 1].right = operand;
+  return true;
+}
+
 // Writes the steps of the expression from `at` up to `end`, read once without error, from
 // step `at` on; returns the form that reads them, FORM_OTHER where they would not fit below
 // step end + 1. An expression that ends in
@@ -451,8 +482,11 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   grammar::Read<Compiling> read = grammar::expression<Compiling>(at);
   Piece& whole = pieces[static_cast<size_t>(read.value)];
   expression_ends[at] = end;
-  // A value that a comparison gives last is tested where it is read, as its exits.
-  if (whole.jumps || whole.negated || whole.comparison >= 0) {
+  // A value that a comparison gives last is tested where it is read: by the statement, when
+  // it compares a pair, else as its exits.
+  if (fits && whole.comparison >= 0 && !whole.negated && !whole.jumps && join_pair_test(at)) {
+    form = FORM_PAIR_TEST;
+  } else if (whole.jumps || whole.negated || whole.comparison >= 0) {
     exits_of(whole);
     if (fits) {
       go_on_at(whole.when_true, EXIT_TRUE);

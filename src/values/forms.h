@@ -15,7 +15,8 @@
 //     carry them out ("steps" in the code: one Step is one instruction). Three forms say how
 //     a statement runs them: FORM_STEPS by the machine's dispatch loop (machine.cpp),
 //     FORM_TEST (instructions that end in tests) by a loop over its tests at the statement
-//     (machine.h), FORM_PAIR (one instruction of two operators) computed at the statement;
+//     (machine.h), FORM_PAIR (one instruction of two operators) computed at the statement,
+//     FORM_PAIR_TEST (such a pair compared with an operand) tested at the statement;
 //   - "&&", "||" and "!" are tests with two exits among the instructions: a right side that
 //     can raise no error is passed over when the left side decides, the one way the
 //     evaluator ever leaves out part of an expression.
@@ -230,6 +231,7 @@ constexpr bool has_short_truth(ExpressionForm form) {
 Parsed run_steps(Index at);
 inline bool steps_hold(Index at);
 inline double pair_value(Index at);
+inline bool pair_holds(Index at);
 
 // As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
 // constant form, so that each form's own code stands where it is used. A division by zero
@@ -242,6 +244,7 @@ inline double pair_value(Index at);
   if (form == FORM_STEPS) return run_steps(at);
   if (form == FORM_TEST) return {steps_hold(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
   if (form == FORM_PAIR) return {pair_value(at), value_tables.expression_ends[at]};
+  if (form == FORM_PAIR_TEST) return {pair_holds(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
   if (form == FORM_UNKNOWN) return read_and_compile(at);
   return evaluate_by_rules(at);
 }
@@ -250,6 +253,7 @@ inline double pair_value(Index at);
 [[gnu::always_inline]] inline bool form_truth(ExpressionForm form, Index at) {
   if (has_short_truth(form)) return short_truth(form, at);
   if (form == FORM_TEST) return steps_hold(at);
+  if (form == FORM_PAIR_TEST) return pair_holds(at);
   return evaluate_form(form, at).value != 0.0;
 }
 

@@ -107,6 +107,25 @@ ULVANE_AT_USE double pair_value(Index at) {
   }
 }
 
+// The truth of an expression of FORM_PAIR_TEST at `at`: its pair (pair_value()) compared with
+// the slot in the `right` of the step after it, by the comparison in the pair's `at`, the
+// comparison's token from TOKEN_EQ on, times two, plus one where the pair is its right side.
+ULVANE_AT_USE bool pair_holds(Index at) {
+  const Step& step = value_tables.steps[at];
+  double pair = pair_value(at);
+  double operand = *(&step)[1].right;
+  switch (step.at) {
+    case 0: return compares<TOKEN_EQ>(pair, operand);
+    case 1: return compares<TOKEN_EQ>(operand, pair);
+    case 2: return compares<TOKEN_NEQ>(pair, operand);
+    case 3: return compares<TOKEN_NEQ>(operand, pair);
+    case 4: return compares<TOKEN_GT>(pair, operand);
+    case 5: return compares<TOKEN_GT>(operand, pair);
+    case 6: return compares<TOKEN_LT>(pair, operand);
+    default: return compares<TOKEN_LT>(operand, pair);
+  }
+}
+
 // The truth of the steps from step `at` on. The tests of "<" and "==" between two slots are
 // read here, where the statement tests the condition, with a branch each;
 // from the first instruction of any other kind on, steps_hold_from() runs them (machine.cpp).

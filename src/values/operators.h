@@ -41,8 +41,17 @@ ULVANE_INLINE double truth(Mask mask) {
   return __builtin_bit_cast(Lanes, mask & __builtin_bit_cast(Mask, Lanes{1.0, 1.0}))[0];
 }
 
-ULVANE_INLINE double is_true(double value) { return truth(lanes(value) != lanes(0.0)); }
-ULVANE_INLINE double is_false(double value) { return truth(lanes(value) == lanes(0.0)); }
+#ifdef __wasm__
+// WebAssembly without its vector extension has no two-lane compare: there a truth is a
+// select between the two constants, which is one instruction there.
+ULVANE_INLINE double truth_of(bool holds) { return holds ? 1.0 : 0.0; }
+#define ULVANE_TRUTH(left, op, right) truth_of((left) op (right))
+#else
+#define ULVANE_TRUTH(left, op, right) truth(lanes(left) op lanes(right))
+#endif
+
+ULVANE_INLINE double is_true(double value) { return ULVANE_TRUTH(value, !=, 0.0); }
+ULVANE_INLINE double is_false(double value) { return ULVANE_TRUTH(value, ==, 0.0); }
 
 // A division by zero, raised with the cursor written back to `at` (rules.cpp).
 [[noreturn, gnu::cold]] void division_by_zero(Index at);
@@ -59,10 +68,10 @@ ULVANE_INLINE double apply(double left, double right, [[maybe_unused]] Index at)
     if (right == 0.0) division_by_zero(at);
     return left / right;
   }
-  if constexpr (op == TOKEN_EQ) return truth(lanes(left) == lanes(right));
-  if constexpr (op == TOKEN_NEQ) return truth(lanes(left) != lanes(right));
-  if constexpr (op == TOKEN_GT) return truth(lanes(left) > lanes(right));
-  if constexpr (op == TOKEN_LT) return truth(lanes(left) < lanes(right));
+  if constexpr (op == TOKEN_EQ) return ULVANE_TRUTH(left, ==, right);
+  if constexpr (op == TOKEN_NEQ) return ULVANE_TRUTH(left, !=, right);
+  if constexpr (op == TOKEN_GT) return ULVANE_TRUTH(left, >, right);
+  if constexpr (op == TOKEN_LT) return ULVANE_TRUTH(left, <, right);
 }
 
 // Whether a comparison holds: the truth that apply() gives as 1.0 or 0.0.
