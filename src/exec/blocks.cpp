@@ -99,7 +99,9 @@ struct IfBody {
 // a sum of two operands; assigning(FORM_OTHER) one whose expression is read by the rules.
 // A while statement is noted with where its condition and body are (WHILE_STATEMENT), and so
 // is the "}" of an if body, which a body that runs steps over (BODY_CLOSE), and the "}" of a
-// loop body, where a pass ends (LOOP_CLOSE); a print, whose
+// closed loop body, where a pass ends and the loop's condition is read for the next one, with
+// the form of that condition (closing(form)), so that one branch leads to the code that reads
+// it; a print, whose
 // arguments are then known to be well formed, is printed again without the dispatcher.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
@@ -107,12 +109,14 @@ constexpr uint8_t ASSIGN_STRING = 2;
 constexpr uint8_t WHILE_STATEMENT = 3;
 constexpr uint8_t BODY_CLOSE = 4;
 constexpr uint8_t PRINT_STATEMENT = 5;
-constexpr uint8_t LOOP_CLOSE = 6;
-constexpr uint8_t ASSIGN_NUMBER = 7;                        // + the form of its expression
+constexpr uint8_t ASSIGN_NUMBER = 6;                        // + the form of its expression
 constexpr uint8_t IF_STATEMENT = ASSIGN_NUMBER + FORM_COUNT;  // + the form of its condition
+constexpr uint8_t LOOP_CLOSE = IF_STATEMENT + FORM_COUNT;     // + the form of the loop's condition
+static_assert(LOOP_CLOSE + FORM_COUNT <= UINT8_MAX);
 
 constexpr uint8_t assigning(ExpressionForm form) { return ASSIGN_NUMBER + form; }
 constexpr uint8_t testing(ExpressionForm form) { return IF_STATEMENT + form; }
+constexpr uint8_t closing(ExpressionForm form) { return LOOP_CLOSE + form; }
 
 // The two tables above, in one object so that one base address reaches both (lexer.h).
 static struct {
@@ -130,9 +134,9 @@ std::string statement_form_name(int32_t at) {
   if (form == WHILE_STATEMENT) return "while";
   if (form == BODY_CLOSE) return "close";
   if (form == PRINT_STATEMENT) return "print";
-  if (form == LOOP_CLOSE) return "end of pass";
   if (form < IF_STATEMENT) return std::string("assign ") + form_names[form - ASSIGN_NUMBER];
-  return std::string("if ") + form_names[form - IF_STATEMENT];
+  if (form < LOOP_CLOSE) return std::string("if ") + form_names[form - IF_STATEMENT];
+  return std::string("end of pass, while ") + form_names[form - LOOP_CLOSE];
 }
 
 // The variable the assignment whose name is at index `at` sets, once it has run.
@@ -202,35 +206,6 @@ static ExpressionForm noted_form(int32_t at) {
   return current_token;
 }
 
-// The statements of a loop body, from index at up to limit, the index of the body's closing
-// "}" (of the script's last token when the body is left open): a statement that would start
-// at limit does not run. A closed body's "}" is noted as LOOP_CLOSE, where its pass ends, so
-// that no statement compares its index with the limit. Assignments and ifs, the statements
-// loops run most, are carried out here with the cursor in registers once they have run once;
-// every other statement by the dispatcher.
-// A run that is recorded (traced) counts every statement as a step; any other run is checked
-// once per pass, by begin_pass().
-template <bool closed, bool traced>
-[[gnu::always_inline]] inline static void execute_body(Index at, [[maybe_unused]] int32_t limit) {
-  while (closed || at < limit) {
-#ifdef ULVANE_TRACE
-    if (traced && statement_forms[at] != BODY_CLOSE && statement_forms[at] != LOOP_CLOSE) {
-      trace_statement(at);
-    }
-#endif
-    switch (statement_forms[at]) {
-      case LOOP_CLOSE:
-        return;
-#define STATEMENT(label, form) case form:
-#define NEXT_STATEMENT break
-#include "exec/body_statements.def"
-      default:
-        // The table holds the statement forms above alone.
-        __builtin_unreachable();
-    }
-  }
-}
-
 static int32_t first_body_statement(int32_t at) {
   // The reference build records nothing: there every statement goes through the dispatcher.
   if (recorded_forms) {
@@ -241,17 +216,18 @@ static int32_t first_body_statement(int32_t at) {
   execute_statement();
   // It ran, so a while's condition is closed by the partner of its "(", and its "{" follows.
   if (recorded_forms) {
-    statement_forms[at] = token_types[at] == TOKEN_PRINT ? PRINT_STATEMENT : STATEMENT_OTHER;
     if (token_types[at] == TOKEN_WHILE) {
       int32_t open = partners[at + 1] + 1;
       if_bodies[at] = {open, block_end(open), partners[open]};
-      statement_forms[at] = WHILE_STATEMENT;
     }
+    statement_forms[at] = token_types[at] == TOKEN_WHILE   ? WHILE_STATEMENT
+                          : token_types[at] == TOKEN_PRINT ? PRINT_STATEMENT
+                                                           : STATEMENT_OTHER;
   }
   return current_token;
 }
 
-// A loop's passes are run in runs, each by one call of run_passes(). A WebAssembly engine
+// A loop's passes are run in runs, each by one call of a routine below. A WebAssembly engine
 // first runs a routine as quickly compiled code and, once it has run hot, compiles it again
 // with its optimizing compiler; the better code is used from the routine's next call on, so a
 // loop whose routine never returned would run to its end in the first: there a run ends after
@@ -288,23 +264,24 @@ int64_t passes_left = INT64_MAX;
 #endif
 }
 
-// The statements of a loop body left open (execute_body()).
-template <bool traced>
-[[gnu::noinline]] static void execute_open_body(int32_t at, int32_t limit) {
-  execute_body<false, traced>(at, limit);
-}
-
-// Runs passes of the loop whose condition starts at index condition_start and whose body runs
-// from body_start up to body_end, the index just past its "}", called once the condition has
-// been found true: each pass runs the body, then reads the condition for the next. Returns
-// false once the condition is false, true after a run of PASSES_PER_RUN passes where passes
-// run in runs.
-// Natively, the passes of a closed body run in threaded code: each statement form's code
-// ends in a jump of its own to the next statement's, through a table of their addresses
-// (labels as values, which GCC and Clang have), as the expression machine's instructions do
-// (values/machine.cpp); the processor then predicts each jump from the statement it ends. A
-// pass ends at the body's "}" (LOOP_CLOSE), where the condition is read for the next one.
-// The web build, which has no jump to an address, and a recorded run use the switch.
+// The routines below run passes of the loop whose condition starts at index condition_start
+// and whose body starts at body_start, called once the condition has been found true: each
+// pass runs the body, then reads the condition for the next. They return false once the
+// condition is false, true after a run of PASSES_PER_RUN passes where passes run in runs.
+// Assignments and ifs, the statements loops run most, are carried out there with the cursor
+// in registers once they have run once; every other statement by the dispatcher. A run that
+// is recorded (traced) counts every statement as a step; any other run is checked once per
+// pass, by begin_pass().
+//
+// A closed body's passes run from its first statement to its "}", noted closing(form), whose
+// code begins the next pass and reads the loop's condition, by the form noted for it: no
+// statement compares its index with a limit, and one branch leads from the last statement to
+// the condition's code. body_statements.def holds the code of every statement form once.
+// Natively, they run as threaded code: each statement form's code ends in a jump of its own
+// to the next statement's, through a table of their addresses (labels as values, which GCC
+// and Clang have), as the expression machine's instructions do (values/machine.cpp); the
+// processor then predicts each jump from the statement it ends. The web build, which has no
+// jump to an address, and a recorded run go through a switch.
 #if defined(__GNUC__) && !defined(__EMSCRIPTEN__) && !defined(ULVANE_SWITCH_DISPATCH) && \
     !defined(ULVANE_TRACE)
 #define ULVANE_THREADED_BODIES 1
@@ -314,33 +291,27 @@ template <bool traced>
   static_assert(!passes_in_runs);
   static const void* const code[] = {
       &&unread, &&other, &&assign_string, &&while_statement, &&body_close, &&print_statement,
-      &&loop_close,
-#define ULVANE_ASSIGNING_OWN_CODE(id) &&assign_##id,
-#define ULVANE_ASSIGNING_NO_CODE(id) &&unused,
-#define FORM(id, length, code) ULVANE_ASSIGNING_##code(id)
+#define ULVANE_FORM_OWN_CODE(way, id) &&way##_##id,
+#define ULVANE_FORM_NO_CODE(way, id) &&unused,
+#define FORM(id, length, code) ULVANE_FORM_##code(assign, id)
 #include "values/instructions.def"
-#undef ULVANE_ASSIGNING_OWN_CODE
-#undef ULVANE_ASSIGNING_NO_CODE
-#define ULVANE_TESTING_OWN_CODE(id) &&test_##id,
-#define ULVANE_TESTING_NO_CODE(id) &&unused,
-#define FORM(id, length, code) ULVANE_TESTING_##code(id)
+#define FORM(id, length, code) ULVANE_FORM_##code(test, id)
 #include "values/instructions.def"
-#undef ULVANE_TESTING_OWN_CODE
-#undef ULVANE_TESTING_NO_CODE
+#define FORM(id, length, code) ULVANE_FORM_##code(close, id)
+#include "values/instructions.def"
+#undef ULVANE_FORM_OWN_CODE
+#undef ULVANE_FORM_NO_CODE
   };
   static_assert(STATEMENT_UNREAD == 0 && STATEMENT_OTHER == 1 && ASSIGN_STRING == 2 &&
                 WHILE_STATEMENT == 3 && BODY_CLOSE == 4 && PRINT_STATEMENT == 5 &&
-                LOOP_CLOSE == 6 && ASSIGN_NUMBER == 7 && std::size(code) == IF_STATEMENT + FORM_COUNT);
+                ASSIGN_NUMBER == 6 && std::size(code) == LOOP_CLOSE + FORM_COUNT);
   Index at = body_start;
-  goto *code[statement_forms[at]];
-loop_close:
-  begin_pass(condition_start);
-  restart_at(condition_start);
-  if (!holds_at(condition_start)) return false;
-  at = body_start;
   goto *code[statement_forms[at]];
 #define STATEMENT(label, form) label:
 #define NEXT_STATEMENT goto *code[statement_forms[at]]
+#define NEXT_PASS \
+  at = body_start; \
+  NEXT_STATEMENT
 #include "exec/body_statements.def"
 unused:
   // The table holds the statement forms above alone.
@@ -349,22 +320,52 @@ unused:
 #pragma GCC diagnostic pop
 #else
 #define ULVANE_THREADED_BODIES 0
+template <bool traced>
+[[gnu::noinline]] static bool run_closed_passes_of(int32_t condition_start, int32_t body_start) {
+  [[maybe_unused]] int passes = 0;
+  Index at = body_start;
+  for (;;) {
+#ifdef ULVANE_TRACE
+    if (traced && statement_forms[at] != BODY_CLOSE && statement_forms[at] < LOOP_CLOSE) {
+      trace_statement(at);
+    }
+#endif
+    switch (statement_forms[at]) {
+#define STATEMENT(label, form) case form:
+#define NEXT_STATEMENT break
+#define NEXT_PASS                                                   \
+  if (passes_in_runs && ++passes == PASSES_PER_RUN) return true; \
+  at = body_start;                                                  \
+  break
+#include "exec/body_statements.def"
+      default:
+        // The table holds the statement forms above alone.
+        __builtin_unreachable();
+    }
+  }
+}
 #endif
 
+// A body left open runs up to the end of the script: a statement that would start on the
+// script's last token, at body_end, does not run, and the cursor never reaches the end token
+// here.
 template <bool traced>
-[[gnu::noinline]] static bool run_passes_of(int32_t condition_start, int32_t body_start,
-                                            int32_t body_end) {
-  // The reference build records nothing, LOOP_CLOSE included.
-  bool closed = recorded_forms && partners[body_start - 1] >= 0;
-  if (closed) statement_forms[body_end - 1] = LOOP_CLOSE;
+[[gnu::noinline]] static bool run_open_passes(int32_t condition_start, int32_t body_start,
+                                              int32_t body_end) {
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
-    // The closing "}" is never taken; in a body left open, body_end is the end token's
-    // index, so a statement that would start on the script's last token does not run and
-    // the cursor never reaches the end token here.
-    if (closed) {
-      execute_body<true, traced>(body_start, body_end - 1);
-    } else {
-      execute_open_body<traced>(body_start, body_end - 1);
+    Index at = body_start;
+    while (at < body_end) {
+#ifdef ULVANE_TRACE
+      if (traced && statement_forms[at] != BODY_CLOSE) trace_statement(at);
+#endif
+      switch (statement_forms[at]) {
+#define STATEMENT(label, form) case form:
+#define NEXT_STATEMENT break
+#include "exec/body_statements.def"
+        default:
+          // The "}" of a closed loop inside, which that loop's passes end at: not reached.
+          at = body_end;
+      }
     }
     begin_pass(condition_start);
     restart_at(condition_start);
@@ -375,21 +376,30 @@ template <bool traced>
   return true;
 }
 
-// Where the threaded code runs a closed body, it is called straight from here: a loop
-// entered again and again (the inner loop of two) then takes one call to start, not two.
+// The passes of the loop whose body runs from body_start up to body_end, the index just past
+// its "}" (the end token's when it is left open). Where the threaded code runs a closed body,
+// it is called straight from here: a loop entered again and again (the inner loop of two) then
+// takes one call to start, not two.
 [[gnu::always_inline]] inline static bool run_passes(int32_t condition_start, int32_t body_start,
                                                      int32_t body_end) {
-#if ULVANE_THREADED_BODIES
+  // The reference build records nothing, the "}" of a loop included.
   if (recorded_forms && partners[body_start - 1] >= 0) {
-    statement_forms[body_end - 1] = LOOP_CLOSE;
+    statement_forms[body_end - 1] = closing(noted_form(condition_start));
+#if ULVANE_THREADED_BODIES
     return run_closed_passes(condition_start, body_start);
-  }
-#endif
+#else
 #ifdef ULVANE_TRACE
-  if (recording) return run_passes_of<true>(condition_start, body_start, body_end);
+    if (recording) return run_closed_passes_of<true>(condition_start, body_start);
 #endif
-  return run_passes_of<false>(condition_start, body_start, body_end);
+    return run_closed_passes_of<false>(condition_start, body_start);
+#endif
+  }
+#ifdef ULVANE_TRACE
+  if (recording) return run_open_passes<true>(condition_start, body_start, body_end - 1);
+#endif
+  return run_open_passes<false>(condition_start, body_start, body_end - 1);
 }
+
 
 // The while at index at in a loop body, read before, as execute_while() carries it out with
 // the cursor there: "while" and "(" are taken, so that the condition raises its errors at the
