@@ -18,7 +18,8 @@
 //                                     machine that other work keeps busy
 //
 // "run" is what a page run waits for once its worker has loaded (the page keeps one loaded in
-// advance); "load" is the worker's start, compiling and instantiating the module. ULVANE names
+// advance); "load" is the worker's start: compiling the module, running the warm-up script
+// (web/page/warm_up.ulv) in an instance of its own, and instantiating the module for the run. ULVANE names
 // the native binary, as for bench/run; without it and without --web, both are built first.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -44,8 +45,10 @@ async function child(wasmDir, scriptPath) {
     self: globalThis,
     location: { href: pathToFileURL(join(wasmDir, 'worker.js')).href },
     importScripts: (name) => vm.runInThisContext(readFileSync(join(wasmDir, name), 'utf8'), { filename: name }),
+    // The module from the build; the page's other files (the warm-up script) from web/page.
     fetch: async (name) =>
-      new Response(readFileSync(join(wasmDir, name)), { headers: { 'Content-Type': 'application/wasm' } }),
+      new Response(readFileSync(existsSync(join(wasmDir, name)) ? join(wasmDir, name) : join(root, 'web', 'page', name)),
+                   { headers: { 'Content-Type': 'application/wasm' } }),
     // The run ends with "exit" or "failed"; the worker's other messages (where a run stands,
     // a recording) are the page's alone.
     postMessage: (message) => {

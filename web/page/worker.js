@@ -109,7 +109,20 @@ function writeOutput(fd, iov, iovcnt, pnum) {
   return 0;
 }
 
-// Instantiates the module with its write system call replaced for descriptors 1 and 2.
+// The module, compiled once: the warm-up's instance and the run's are both made from it, and
+// share what the engine compiles for it.
+const compiled = WebAssembly.compileStreaming(fetch('ulvane.wasm')).catch(() =>
+  fetch('ulvane.wasm')
+    .then((response) => {
+      if (!response.ok) throw new Error(`ulvane.wasm: HTTP ${response.status}`);
+      return response.arrayBuffer();
+    })
+    .then((binary) => WebAssembly.compile(binary)));
+// A failure is reported by the run's instantiation (failLoading), not here.
+compiled.catch(() => {});
+
+// Instantiates the module for the run, with its write system call replaced for descriptors
+// 1 and 2.
 let replaced = false;
 function instantiateWasm(imports, receive) {
   for (const functions of Object.values(imports)) {
@@ -119,19 +132,39 @@ function instantiateWasm(imports, receive) {
       replaced = true;
     }
   }
-  const fetchBinary = () =>
-    fetch('ulvane.wasm').then((response) => {
-      if (!response.ok) throw new Error(`ulvane.wasm: HTTP ${response.status}`);
-      return response.arrayBuffer();
-    });
-  const start = ({ instance, module: compiled }) => {
-    memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory) ?? null;
-    receive(instance, compiled);
-  };
-  WebAssembly.instantiateStreaming(fetch('ulvane.wasm'), imports)
-    .catch(() => fetchBinary().then((binary) => WebAssembly.instantiate(binary, imports)))
-    .then(start, failLoading);
+  compiled
+    .then((module) => WebAssembly.instantiate(module, imports).then((instance) => [instance, module]))
+    .then(([instance, module]) => {
+      memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory) ?? null;
+      receive(instance, module);
+    }, failLoading);
   return {};
+}
+
+// An engine runs a routine first as quickly compiled code, and compiles it again with its
+// optimizing compiler once it has run hot; the better code serves every instance of the
+// module from the routine's next call on. While the worker waits for its run, the warm-up
+// script (warm_up.ulv) runs once in an instance of its own, whose output goes nowhere and
+// which is then dropped: the interpreter's loop, statement and expression routines are hot
+// before the run, which then starts in optimized code rather than spending its first tens
+// of milliseconds in the quick code. A warm-up that fails to load or run only leaves the
+// engine colder.
+async function warmUp() {
+  const response = await fetch('warm_up.ulv');
+  if (!response.ok) return;
+  const script = await response.text();
+  const warm = await new Promise((resolve, reject) => {
+    const instantiate = (imports, receive) => {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch(reject);
+      return {};
+    };
+    createUlvane({ print() {}, printErr() {}, instantiateWasm: instantiate }).then(resolve);
+  });
+  warm.checkOutput = () => {};
+  warm.FS.writeFile(SCRIPT_PATH, script);
+  warm.callMain([SCRIPT_PATH]);
 }
 
 // Without the replacement (another emscripten), each write reaches the file system's stream.
@@ -151,7 +184,9 @@ const loadFailure = new Promise((_, reject) => (failLoading = reject));
 loadFailure.catch(() => {});
 
 // Unused printers: output reaches the page through writeOutput() or capture().
-const ready = createUlvane({ print() {}, printErr() {}, instantiateWasm });
+const ready = warmUp()
+  .catch(() => {})
+  .then(() => createUlvane({ print() {}, printErr() {}, instantiateWasm }));
 
 // The record as the page reads it: the interpreter's arrays, the names of the variables and
 // the values of the changes as text (a number's exact value is in numbers).

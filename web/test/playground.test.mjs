@@ -272,6 +272,10 @@ describe('the web playground', () => {
 
   test('each run starts with empty tables, as a new process does', async () => {
     const { page } = session;
+    // Every worker first runs its warm-up script in an instance of its own, which must run
+    // to its end for the engine to have compiled what a run uses.
+    const warmUp = runNative(readFileSync(join(pageDir, 'warm_up.ulv'), 'utf8'));
+    assert.deepEqual([warmUp.status, warmUp.stderr], [0, '']);
     let script = '';
     for (let i = 0; i < 200; i++) script += `var v${i} = ${i};\n`;
     script += 'print(v199);\n';
