@@ -416,55 +416,70 @@ static bool binary_step(const Step& step, int& op, int& way) {
   return true;
 }
 
-// The two steps of an expression from `at` on, a "+", "-" or "*" between two slots and one of
-// them between that and a third slot, become one step, the third slot kept in the other;
-// the expression is then of FORM_PAIR, computed by its statement, never by the runner.
-static bool join_pair(int32_t at) {
-  if (written - at != 2) return false;
-  Step& first = steps[written - 2];
-  Step& last = steps[written - 1];
-  int first_op, first_way, last_op, last_way;
-  if (!binary_step(first, first_op, first_way) || !binary_step(last, last_op, last_way)) {
+// The operators of a pair and its way: what two steps, a "+", "-" or "*" between two slots
+// and one of them between that and a third slot, are as one.
+struct PairShape {
+  int first_op;
+  int last_op;
+  Pair way;
+};
+
+// Whether the steps `first` and `last` make a pair: `last` reads the first's value after its
+// own slot (OPERAND) or before it (REVERSED), in the way that ends an expression where
+// last_ends is set.
+static bool pair_shape(const Step& first, const Step& last, bool last_ends, PairShape& shape) {
+  int first_way, last_way;
+  if (!binary_step(first, shape.first_op, first_way) || !binary_step(last, shape.last_op, last_way)) {
     return false;
   }
   auto arithmetic = [](int op) { return op >= TOKEN_PLUS && op <= TOKEN_STAR; };
-  if (first_way != TWO || !arithmetic(first_op) || !arithmetic(last_op)) return false;
-  if (last_way != OPERAND_END && last_way != REVERSED_END) return false;
-  Pair way = last_way == OPERAND_END ? PAIR_OPERAND : PAIR_REVERSED;
-  first.other = last.other;
-  first.operation = static_cast<uint8_t>(pair(first_op, last_op, way));
-  last.left = way == PAIR_OPERAND ? last.right : last.left;
+  if (first_way != TWO || !arithmetic(shape.first_op) || !arithmetic(shape.last_op)) return false;
+  int after = last_ends ? OPERAND_END : OPERAND;
+  int before = last_ends ? REVERSED_END : REVERSED;
+  if (last_way != after && last_way != before) return false;
+  shape.way = last_way == after ? PAIR_OPERAND : PAIR_REVERSED;
   return true;
 }
 
-// The three steps of an expression from `at` on, two that join as a pair (join_pair()) and a
-// comparison of their value with one slot, become the pair, the slot kept in the `right` of
-// the step after it and the comparison in its `at`; the expression is then of FORM_PAIR_TEST,
-// tested by its statement: the rounding of a number by adding and taking away 2^52, then
-// comparing, is written so.
+// Makes `first` the pair of shape `shape`, the expression ending at token `end`; `last`, the
+// step after it, keeps the third slot in its `left`.
+static void join_steps(Step& first, Step& last, const PairShape& shape, int32_t end) {
+  first.other = end;
+  first.operation = static_cast<uint8_t>(pair(shape.first_op, shape.last_op, shape.way));
+  if (shape.way == PAIR_OPERAND) last.left = last.right;
+}
+
+// The two steps of an expression from `at` on that make a pair (pair_shape()) become one
+// step; the expression is then of FORM_PAIR, computed by its statement, never by the runner.
+static bool join_pair(int32_t at) {
+  PairShape shape;
+  if (written - at != 2 || !pair_shape(steps[at], steps[at + 1], true, shape)) return false;
+  join_steps(steps[at], steps[at + 1], shape, steps[at + 1].other);
+  return true;
+}
+
+// The three steps of an expression from `at` on, two that make a pair and a comparison of
+// their value with one slot, become the pair, the slot kept in the `right` of the step after
+// it and the comparison in its `at`; the expression is then of FORM_PAIR_TEST, tested by its
+// statement: the rounding of a number by adding and taking away 2^52, then comparing, is
+// written so.
 static bool join_pair_test(int32_t at) {
   if (written - at != 3) return false;
-  Step comparison = steps[written - 1];
+  const Step& comparison = steps[at + 2];
   int op, way;
   if (!binary_step(comparison, op, way) || op < TOKEN_EQ) return false;
   if (way != OPERAND && way != REVERSED) return false;
   const double* operand = way == OPERAND ? comparison.right : comparison.left;
-  Step& last = steps[written - 2];
-  int last_op, last_way;
-  if (!binary_step(last, last_op, last_way) || (last_way != OPERAND && last_way != REVERSED)) {
-    return false;
-  }
-  // The pair's last step as its end, as join_pair() wants it.
+  Step& last = steps[at + 1];
+  PairShape shape;
+  if (!pair_shape(steps[at], last, false, shape)) return false;
+  // The pair's second step as an expression's end, as in a pair of FORM_PAIR.
   last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
   last.other = expression_ends[at];
+  join_steps(steps[at], last, shape, expression_ends[at]);
   written -= 1;
-  if (!join_pair(at)) {
-    last.operation = static_cast<uint8_t>(last.operation - (TWO_END - TWO) * OPERATORS);
-    written += 1;
-    return false;
-  }
   steps[at].at = (op - TOKEN_EQ) * 2 + (way == REVERSED ? 1 : 0);
-  steps[at + 1].right = operand;
+  last.right = operand;
   return true;
 }
 
