@@ -148,10 +148,13 @@ function instantiateWasm(imports, receive) {
 // which is then dropped: the interpreter's loop, statement and expression routines are hot
 // before the run, which then starts in optimized code rather than spending its first tens
 // of milliseconds in the quick code. A warm-up that fails to load or run only leaves the
-// engine colder.
+// engine colder. One not yet begun when the run's message comes is left out, since the run
+// would wait for it: an exercise's cases, run one after another, each in a fresh worker, do
+// not wait for a warm-up each.
+let runWaiting = false;
 async function warmUp() {
   const response = await fetch('warm_up.ulv');
-  if (!response.ok) return;
+  if (!response.ok || runWaiting) return;
   const script = await response.text();
   const warm = await new Promise((resolve, reject) => {
     const instantiate = (imports, receive) => {
@@ -162,6 +165,7 @@ async function warmUp() {
     };
     createUlvane({ print() {}, printErr() {}, instantiateWasm: instantiate }).then(resolve);
   });
+  if (runWaiting) return;
   warm.checkOutput = () => {};
   warm.FS.writeFile(SCRIPT_PATH, script);
   warm.callMain([SCRIPT_PATH]);
@@ -212,6 +216,7 @@ function sendSteps(steps) {
 }
 
 self.onmessage = async (event) => {
+  runWaiting = true;
   try {
     module = await Promise.race([ready, loadFailure]);
   } catch (error) {
