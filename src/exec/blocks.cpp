@@ -101,8 +101,8 @@ struct IfBody {
 // is the "}" of an if body, which a body that runs steps over (BODY_CLOSE), and the "}" of a
 // closed loop body, where a pass ends and the loop's condition is read for the next one, with
 // the form of that condition (closing(form)), so that one branch leads to the code that reads
-// it; a print, whose
-// arguments are then known to be well formed, is printed again without the dispatcher.
+// it; a print, whose arguments are then known to be well formed, is printed again without the
+// dispatcher.
 constexpr uint8_t STATEMENT_UNREAD = 0;
 constexpr uint8_t STATEMENT_OTHER = 1;
 constexpr uint8_t ASSIGN_STRING = 2;
@@ -262,6 +262,17 @@ int64_t passes_left = INT64_MAX;
 #ifdef ULVANE_TRACE
   trace_condition(condition_start);
 #endif
+}
+
+// The truth of the condition of form `form` at index `at` of a loop whose pass has ended.
+// Those of a short form and tests are read in place; the rarer kinds (a value the machine
+// computes, a pair, one the rules read) by one routine out of line, which keeps the code that
+// runs a closed body's passes small: the web build's engine keeps fewer values in registers
+// across a larger routine.
+[[gnu::noinline]] static bool condition_holds_out_of_line(Index at) { return holds_at(at); }
+[[gnu::always_inline]] inline static bool loop_condition_holds(ExpressionForm form, Index at) {
+  if (is_short(form) || form == FORM_TEST) return form_truth(form, at);
+  return condition_holds_out_of_line(at);
 }
 
 // The routines below run passes of the loop whose condition starts at index condition_start

@@ -59,7 +59,9 @@
 //   statement_forms, if_bodies (exec/blocks.cpp): per statement in a loop body that has run
 //     once without error, what it is, and where an if's body ends. Written on that first
 //     run; the statement's tokens stand where they stood, and the variable an assignment
-//     sets is the one operand_slots says.
+//     sets is the one operand_slots says. The "}" of a closed loop body is noted with the
+//     form of the loop's condition when the loop starts its passes, after the condition's
+//     first reading has noted that form.
 // Same value, same end, same errors: a recorded reading computes each operator with the
 // rules' own routines (operators.h), in the order the rules apply them, and ends where they
 // ended. Of the errors the rules raise, only a division by zero can come on a later reading
