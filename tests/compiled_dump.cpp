@@ -87,6 +87,18 @@ struct Line {
   }
 };
 
+// For the step at i that ends an expression tested at its statement (a pair, or one operator,
+// compared with a slot), the comparison coded in its `at` and that slot.
+void compared_after(Line& line, int32_t first, int32_t i) {
+  auto form = static_cast<ExpressionForm>(value_tables.expression_forms[first]);
+  if (form != FORM_PAIR_TEST && form != FORM_BINARY_TEST) return;
+  const Step& step = value_tables.steps[i];
+  line.add("then");
+  line.add(OPERATOR_NAMES[TOKEN_EQ - TOKEN_PLUS + step.at / 2]);
+  line.add(step.at % 2 ? "reversed" : "operand");
+  line.add(slot_text(value_tables.steps[i + 1].right));
+}
+
 // The instructions of the expression compiled from token first on: they follow one another,
 // and every jump goes forward, so they end with the first one that ends the expression or
 // tests for its last time, once no jump goes past it.
@@ -130,6 +142,7 @@ void print_instructions(int32_t first) {
       }
       tests = way >= TEST_TWO && way <= TEST_POPPED;
       ends = way >= TWO_END;
+      if (ends) compared_after(line, first, i);
     } else if (operation >= TEST_GROUPS) {
       int group = operation - TEST_GROUPS;
       line.add(GROUPED_NAMES[1]);
@@ -153,12 +166,7 @@ void print_instructions(int32_t first) {
       line.add(slot_text(step.left));
       line.add(slot_text(step.right));
       line.add(slot_text(value_tables.steps[i + 1].left));
-      if (static_cast<ExpressionForm>(value_tables.expression_forms[first]) == FORM_PAIR_TEST) {
-        line.add("then");
-        line.add(OPERATOR_NAMES[TOKEN_EQ - TOKEN_PLUS + step.at / 2]);
-        line.add(step.at % 2 ? "reversed" : "operand");
-        line.add(slot_text(value_tables.steps[i + 1].right));
-      }
+      compared_after(line, first, i);
       ends = true;
     }
     if (tests) {
@@ -196,7 +204,8 @@ int main(int argc, char** argv) {
       std::string text = tokens_text(at, end);
       if (text.size() > 60) text.replace(28, text.size() - 56, " ... ");
       std::printf("%d: %s [%s]\n", token_lines[at], text.c_str(), form_names[form]);
-      if (form == FORM_STEPS || form == FORM_TEST || form == FORM_PAIR || form == FORM_PAIR_TEST) {
+      if (form == FORM_STEPS || form == FORM_TEST || form == FORM_PAIR || form == FORM_PAIR_TEST ||
+          form == FORM_BINARY_TEST) {
         print_instructions(at);
       }
     }

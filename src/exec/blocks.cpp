@@ -265,13 +265,14 @@ int64_t passes_left = INT64_MAX;
 }
 
 // The truth of the condition of form `form` at index `at` of a loop whose pass has ended.
-// Those of a short form and tests are read in place; the rarer kinds (a value the machine
-// computes, a pair, one the rules read) by one routine out of line, which keeps the code that
+// Those of a short form, tests and one operator compared with an operand are read in place;
+// the rarer kinds (a value the machine computes, a pair, one the rules read) by one routine
+// out of line, which keeps the code that
 // runs a closed body's passes small: the web build's engine keeps fewer values in registers
 // across a larger routine.
 [[gnu::noinline]] static bool condition_holds_out_of_line(Index at) { return holds_at(at); }
 [[gnu::always_inline]] inline static bool loop_condition_holds(ExpressionForm form, Index at) {
-  if (is_short(form) || form == FORM_TEST) return form_truth(form, at);
+  if (is_short(form) || form == FORM_TEST || form == FORM_BINARY_TEST) return form_truth(form, at);
   return condition_holds_out_of_line(at);
 }
 

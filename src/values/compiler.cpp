@@ -458,28 +458,62 @@ static bool join_pair(int32_t at) {
   return true;
 }
 
+// Whether `step` compares the accumulator with one slot, read after it (OPERAND) or before it
+// (REVERSED): then the comparison's code for compares_as() (machine.h) and the slot.
+static bool comparison_with_slot(const Step& step, int32_t& code, const double*& operand) {
+  int op, way;
+  if (!binary_step(step, op, way) || op < TOKEN_EQ) return false;
+  if (way != OPERAND && way != REVERSED) return false;
+  code = (op - TOKEN_EQ) * 2 + (way == REVERSED ? 1 : 0);
+  operand = way == OPERAND ? step.right : step.left;
+  return true;
+}
+
+// The step at `step`, computing a binary operator, as the step that ends an expression at
+// token `end`.
+static void end_with(Step& step, int32_t end) {
+  step.operation = static_cast<uint8_t>(step.operation + (TWO_END - TWO) * OPERATORS);
+  step.other = end;
+}
+
 // The three steps of an expression from `at` on, two that make a pair and a comparison of
 // their value with one slot, become the pair, the slot kept in the `right` of the step after
 // it and the comparison in its `at`; the expression is then of FORM_PAIR_TEST, tested by its
 // statement: the rounding of a number by adding and taking away 2^52, then comparing, is
 // written so.
 static bool join_pair_test(int32_t at) {
-  if (written - at != 3) return false;
-  const Step& comparison = steps[at + 2];
-  int op, way;
-  if (!binary_step(comparison, op, way) || op < TOKEN_EQ) return false;
-  if (way != OPERAND && way != REVERSED) return false;
-  const double* operand = way == OPERAND ? comparison.right : comparison.left;
-  Step& last = steps[at + 1];
+  int32_t code;
+  const double* operand;
   PairShape shape;
-  if (!pair_shape(steps[at], last, false, shape)) return false;
+  if (written - at != 3 || !comparison_with_slot(steps[at + 2], code, operand) ||
+      !pair_shape(steps[at], steps[at + 1], false, shape)) {
+    return false;
+  }
   // The pair's second step as an expression's end, as in a pair of FORM_PAIR.
-  last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
-  last.other = expression_ends[at];
+  Step& last = steps[at + 1];
+  end_with(last, expression_ends[at]);
   join_steps(steps[at], last, shape, expression_ends[at]);
   written -= 1;
-  steps[at].at = (op - TOKEN_EQ) * 2 + (way == REVERSED ? 1 : 0);
+  steps[at].at = code;
   last.right = operand;
+  return true;
+}
+
+// The two steps of an expression from `at` on, a "+", "-" or "*" between two slots and a
+// comparison of its value with one slot, become the first, the slot kept in the `right` of
+// the step after it and the comparison in its `at`, as for a pair; the expression is then of
+// FORM_BINARY_TEST, tested by its statement, as conditions such as `k < n + 1` and
+// `i * i < n` are.
+static bool join_binary_test(int32_t at) {
+  int32_t code;
+  const double* operand;
+  int op, way;
+  if (written - at != 2 || !comparison_with_slot(steps[at + 1], code, operand)) return false;
+  Step& first = steps[at];
+  if (!binary_step(first, op, way) || way != TWO || op > TOKEN_STAR) return false;
+  end_with(first, expression_ends[at]);
+  first.at = code;
+  steps[at + 1].right = operand;
   return true;
 }
 
@@ -499,8 +533,11 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   expression_ends[at] = end;
   // A value that a comparison gives last is tested where it is read: by the statement, when
   // it compares a pair, else as its exits.
-  if (fits && whole.comparison >= 0 && !whole.negated && !whole.jumps && join_pair_test(at)) {
+  bool compared_last = fits && whole.comparison >= 0 && !whole.negated && !whole.jumps;
+  if (compared_last && join_pair_test(at)) {
     form = FORM_PAIR_TEST;
+  } else if (compared_last && join_binary_test(at)) {
+    form = FORM_BINARY_TEST;
   } else if (whole.jumps || whole.negated || whole.comparison >= 0) {
     exits_of(whole);
     if (fits) {
@@ -514,8 +551,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
     Step& last = steps[written - 1];
     int way = (last.operation - BINARY) / OPERATORS;
     if (fits && written > at && last.operation >= BINARY && way <= POPPED) {
-      last.operation = static_cast<uint8_t>(last.operation + (TWO_END - TWO) * OPERATORS);
-      last.other = end;
+      end_with(last, end);
       if (join_pair(at)) form = FORM_PAIR;
     } else {
       write(END, nullptr, nullptr, end);

@@ -16,7 +16,8 @@
 //     a statement runs them: FORM_STEPS by the machine's dispatch loop (machine.cpp),
 //     FORM_TEST (instructions that end in tests) by a loop over its tests at the statement
 //     (machine.h), FORM_PAIR (one instruction of two operators) computed at the statement,
-//     FORM_PAIR_TEST (such a pair compared with an operand) tested at the statement;
+//     FORM_PAIR_TEST (such a pair compared with an operand) tested at the statement, and
+//     so is FORM_BINARY_TEST (one such operator compared with an operand: `k < n + 1`);
 //   - "&&", "||" and "!" are tests with two exits among the instructions: a right side that
 //     can raise no error is passed over when the left side decides, the one way the
 //     evaluator ever leaves out part of an expression.
@@ -234,6 +235,7 @@ Parsed run_steps(Index at);
 inline bool steps_hold(Index at);
 inline double pair_value(Index at);
 inline bool pair_holds(Index at);
+inline bool binary_holds(Index at);
 
 // As evaluate_by_rules(), for the expression of form `form` at index `at`. Callers pass a
 // constant form, so that each form's own code stands where it is used. A division by zero
@@ -247,6 +249,7 @@ inline bool pair_holds(Index at);
   if (form == FORM_TEST) return {steps_hold(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
   if (form == FORM_PAIR) return {pair_value(at), value_tables.expression_ends[at]};
   if (form == FORM_PAIR_TEST) return {pair_holds(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
+  if (form == FORM_BINARY_TEST) return {binary_holds(at) ? 1.0 : 0.0, value_tables.expression_ends[at]};
   if (form == FORM_UNKNOWN) return read_and_compile(at);
   return evaluate_by_rules(at);
 }
@@ -256,6 +259,7 @@ inline bool pair_holds(Index at);
   if (has_short_truth(form)) return short_truth(form, at);
   if (form == FORM_TEST) return steps_hold(at);
   if (form == FORM_PAIR_TEST) return pair_holds(at);
+  if (form == FORM_BINARY_TEST) return binary_holds(at);
   return evaluate_form(form, at).value != 0.0;
 }
 

@@ -107,23 +107,44 @@ ULVANE_AT_USE double pair_value(Index at) {
   }
 }
 
+// Whether `value` compares with `operand` as `code` says: the comparison's token from TOKEN_EQ
+// on, times two, plus one where the value is its right side.
+ULVANE_AT_USE bool compares_as(int32_t code, double value, double operand) {
+  switch (code) {
+    case 0: return compares<TOKEN_EQ>(value, operand);
+    case 1: return compares<TOKEN_EQ>(operand, value);
+    case 2: return compares<TOKEN_NEQ>(value, operand);
+    case 3: return compares<TOKEN_NEQ>(operand, value);
+    case 4: return compares<TOKEN_GT>(value, operand);
+    case 5: return compares<TOKEN_GT>(operand, value);
+    case 6: return compares<TOKEN_LT>(value, operand);
+    default: return compares<TOKEN_LT>(operand, value);
+  }
+}
+
 // The truth of an expression of FORM_PAIR_TEST at `at`: its pair (pair_value()) compared with
-// the slot in the `right` of the step after it, by the comparison in the pair's `at`, the
-// comparison's token from TOKEN_EQ on, times two, plus one where the pair is its right side.
+// the slot in the `right` of the step after it, by the comparison coded in the pair's `at`
+// (compares_as()).
 ULVANE_AT_USE bool pair_holds(Index at) {
   const Step& step = value_tables.steps[at];
-  double pair = pair_value(at);
-  double operand = *(&step)[1].right;
-  switch (step.at) {
-    case 0: return compares<TOKEN_EQ>(pair, operand);
-    case 1: return compares<TOKEN_EQ>(operand, pair);
-    case 2: return compares<TOKEN_NEQ>(pair, operand);
-    case 3: return compares<TOKEN_NEQ>(operand, pair);
-    case 4: return compares<TOKEN_GT>(pair, operand);
-    case 5: return compares<TOKEN_GT>(operand, pair);
-    case 6: return compares<TOKEN_LT>(pair, operand);
-    default: return compares<TOKEN_LT>(operand, pair);
+  return compares_as(step.at, pair_value(at), *(&step)[1].right);
+}
+
+// The truth of an expression of FORM_BINARY_TEST at `at`: its one step, "+", "-" or "*"
+// between two slots as the step that ends an expression, compared with the slot in the
+// `right` of the step after it, by the comparison coded in its `at` (compares_as()).
+ULVANE_AT_USE bool binary_holds(Index at) {
+  using namespace step_operations;
+  const Step& step = value_tables.steps[at];
+  double left = *step.left;
+  double right = *step.right;
+  double value;
+  switch (step.operation) {
+    case binary(TOKEN_PLUS, TWO_END): value = apply<TOKEN_PLUS>(left, right, 0); break;
+    case binary(TOKEN_MINUS, TWO_END): value = apply<TOKEN_MINUS>(left, right, 0); break;
+    default: value = apply<TOKEN_STAR>(left, right, 0);
   }
+  return compares_as(step.at, value, *(&step)[1].right);
 }
 
 // The truth of the steps from step `at` on. The tests of "<" and "==" between two slots are
