@@ -79,8 +79,18 @@ static_assert(test_grouped(TOKEN_LT, TOKEN_STAR) <= UINT8_MAX);
 }  // namespace step_operations
 
 
+// The web build keeps the pairs and the one-operator tests below in routines of their own:
+// inlined into every statement form that reads them, they made the routine that runs a loop
+// body's statements so large that the engine kept fewer of its values in registers, and a
+// loop of ifs that uses none of them took a fifth longer.
+#ifdef __EMSCRIPTEN__
+#define ULVANE_AT_STATEMENT [[gnu::noinline]] inline
+#else
+#define ULVANE_AT_STATEMENT ULVANE_AT_USE
+#endif
+
 // The value of the one step of an expression of FORM_PAIR at `at`, computed where it is read.
-ULVANE_AT_USE double pair_value(Index at) {
+ULVANE_AT_STATEMENT double pair_value(Index at) {
   using namespace step_operations;
   const Step& step = value_tables.steps[at];
   double left = *step.left;
@@ -125,7 +135,7 @@ ULVANE_AT_USE bool compares_as(int32_t code, double value, double operand) {
 // The truth of an expression of FORM_PAIR_TEST at `at`: its pair (pair_value()) compared with
 // the slot in the `right` of the step after it, by the comparison coded in the pair's `at`
 // (compares_as()).
-ULVANE_AT_USE bool pair_holds(Index at) {
+ULVANE_AT_STATEMENT bool pair_holds(Index at) {
   const Step& step = value_tables.steps[at];
   return compares_as(step.at, pair_value(at), *(&step)[1].right);
 }
@@ -133,7 +143,7 @@ ULVANE_AT_USE bool pair_holds(Index at) {
 // The truth of an expression of FORM_BINARY_TEST at `at`: its one step, "+", "-" or "*"
 // between two slots as the step that ends an expression, compared with the slot in the
 // `right` of the step after it, by the comparison coded in its `at` (compares_as()).
-ULVANE_AT_USE bool binary_holds(Index at) {
+ULVANE_AT_STATEMENT bool binary_holds(Index at) {
   using namespace step_operations;
   const Step& step = value_tables.steps[at];
   double left = *step.left;
