@@ -79,10 +79,11 @@ static_assert(test_grouped(TOKEN_LT, TOKEN_STAR) <= UINT8_MAX);
 }  // namespace step_operations
 
 
-// The web build keeps the pairs and the one-operator tests below in routines of their own:
-// inlined into every statement form that reads them, they made the routine that runs a loop
-// body's statements so large that the engine kept fewer of its values in registers, and a
-// loop of ifs that uses none of them took a fifth longer.
+// The web build keeps the tests of a pair or one operator compared with an operand below in
+// routines of their own: inlined into every statement form that reads them, they made the
+// routine that runs a loop body's statements so large that the engine kept fewer of its values
+// in registers, and a loop of ifs that uses none of them took a fifth longer. A pair's value,
+// which assignments read (sum = sum + i * j), stays where it is read.
 #ifdef __EMSCRIPTEN__
 #define ULVANE_AT_STATEMENT [[gnu::noinline]] inline
 #else
@@ -90,7 +91,7 @@ static_assert(test_grouped(TOKEN_LT, TOKEN_STAR) <= UINT8_MAX);
 #endif
 
 // The value of the one step of an expression of FORM_PAIR at `at`, computed where it is read.
-ULVANE_AT_STATEMENT double pair_value(Index at) {
+ULVANE_AT_USE double pair_value(Index at) {
   using namespace step_operations;
   const Step& step = value_tables.steps[at];
   double left = *step.left;
