@@ -267,9 +267,8 @@ int64_t passes_left = INT64_MAX;
 // The truth of the condition of form `form` at index `at` of a loop whose pass has ended.
 // Those of a short form, tests and one operator compared with an operand are read in place;
 // the rarer kinds (a value the machine computes, a pair, one the rules read) by one routine
-// out of line, which keeps the code that
-// runs a closed body's passes small: the web build's engine keeps fewer values in registers
-// across a larger routine.
+// out of line, which keeps the code that runs a closed body's passes small: the web build's
+// engine keeps fewer values in registers across a larger routine.
 [[gnu::noinline]] static bool condition_holds_out_of_line(Index at) { return holds_at(at); }
 [[gnu::always_inline]] inline static bool loop_condition_holds(ExpressionForm form, Index at) {
   if (is_short(form) || form == FORM_TEST || form == FORM_BINARY_TEST) return form_truth(form, at);
@@ -359,14 +358,14 @@ template <bool traced>
 #endif
 
 // A body left open runs up to the end of the script: a statement that would start on the
-// script's last token, at body_end, does not run, and the cursor never reaches the end token
+// script's last token, at limit, does not run, and the cursor never reaches the end token
 // here.
 template <bool traced>
 [[gnu::noinline]] static bool run_open_passes(int32_t condition_start, int32_t body_start,
-                                              int32_t body_end) {
+                                              int32_t limit) {
   for (int pass = 0; !passes_in_runs || pass < PASSES_PER_RUN; ++pass) {
     Index at = body_start;
-    while (at < body_end) {
+    while (at < limit) {
 #ifdef ULVANE_TRACE
       if (traced && statement_forms[at] != BODY_CLOSE) trace_statement(at);
 #endif
@@ -376,7 +375,7 @@ template <bool traced>
 #include "exec/body_statements.def"
         default:
           // The "}" of a closed loop inside, which that loop's passes end at: not reached.
-          at = body_end;
+          at = limit;
       }
     }
     begin_pass(condition_start);
@@ -411,7 +410,6 @@ template <bool traced>
 #endif
   return run_open_passes<false>(condition_start, body_start, body_end - 1);
 }
-
 
 // The while at index at in a loop body, read before, as execute_while() carries it out with
 // the cursor there: "while" and "(" are taken, so that the condition raises its errors at the

@@ -532,7 +532,7 @@ static ExpressionForm compile(int32_t at, int32_t end) {
   Piece& whole = pieces[static_cast<size_t>(read.value)];
   expression_ends[at] = end;
   // A value that a comparison gives last is tested where it is read: by the statement, when
-  // it compares a pair, else as its exits.
+  // it compares a pair or one operator with a slot, else as its exits.
   bool compared_last = fits && whole.comparison >= 0 && !whole.negated && !whole.jumps;
   if (compared_last && join_pair_test(at)) {
     form = FORM_PAIR_TEST;

@@ -121,6 +121,10 @@ const compiled = WebAssembly.compileStreaming(fetch('ulvane.wasm')).catch(() =>
 // A failure is reported by the run's instantiation (failLoading), not here.
 compiled.catch(() => {});
 
+// An instance of the compiled module with these imports: [instance, module].
+const instantiate = (imports) =>
+  compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => [instance, module]));
+
 // Instantiates the module for the run, with its write system call replaced for descriptors
 // 1 and 2.
 let replaced = false;
@@ -132,12 +136,10 @@ function instantiateWasm(imports, receive) {
       replaced = true;
     }
   }
-  compiled
-    .then((module) => WebAssembly.instantiate(module, imports).then((instance) => [instance, module]))
-    .then(([instance, module]) => {
-      memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory) ?? null;
-      receive(instance, module);
-    }, failLoading);
+  instantiate(imports).then(([instance, module]) => {
+    memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory) ?? null;
+    receive(instance, module);
+  }, failLoading);
   return {};
 }
 
@@ -157,13 +159,11 @@ async function warmUp() {
   if (!response.ok || runWaiting) return;
   const script = await response.text();
   const warm = await new Promise((resolve, reject) => {
-    const instantiate = (imports, receive) => {
-      compiled
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch(reject);
+    const instantiateWarm = (imports, receive) => {
+      instantiate(imports).then(([instance, module]) => receive(instance, module)).catch(reject);
       return {};
     };
-    createUlvane({ print() {}, printErr() {}, instantiateWasm: instantiate }).then(resolve);
+    createUlvane({ print() {}, printErr() {}, instantiateWasm: instantiateWarm }).then(resolve);
   });
   if (runWaiting) return;
   warm.checkOutput = () => {};
